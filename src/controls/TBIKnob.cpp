@@ -1,0 +1,50 @@
+#include "controls/TBIKnob.h"
+
+TBIKnob::TBIKnob(juce::AudioParameterFloat* parameterToControl, float resetValue, float interval)
+    : juce::Slider(parameterToControl->getParameterID()), parameter(parameterToControl)
+{
+    // The knob's range is linear in the parameter's own units; the parameter's skew only applies
+    // when a value is converted for the host.
+    const auto& range = parameter->getNormalisableRange();
+    setRange(range.start, range.end, interval);
+    setDoubleClickReturnValue(true, resetValue, juce::ModifierKeys::altModifier);
+    setTextBoxStyle(juce::Slider::NoTextBox, false, 90, 0);
+    setSliderStyle(juce::Slider::RotaryVerticalDrag);
+    setSliderSnapsToMousePosition(false);
+    startTimerHz(16);
+}
+
+TBIKnob::~TBIKnob()
+{
+    stopTimer();
+}
+
+void TBIKnob::mouseDoubleClick(const juce::MouseEvent&)
+{
+    parameter->setValueNotifyingHost(parameter->convertTo0to1((float) getDoubleClickReturnValue()));
+}
+
+void TBIKnob::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) {}
+
+void TBIKnob::startedDragging()
+{
+    parameter->beginChangeGesture();
+}
+
+void TBIKnob::stoppedDragging()
+{
+    parameter->endChangeGesture();
+}
+
+void TBIKnob::valueChanged()
+{
+    if (isMouseButtonDown())
+        parameter->setValueNotifyingHost(parameter->convertTo0to1((float) getValue()));
+}
+
+void TBIKnob::timerCallback()
+{
+    const float value = parameter->get();
+    if (value != (float) getValue() && !isMouseButtonDown())
+        setValue(value, juce::sendNotificationAsync);
+}
