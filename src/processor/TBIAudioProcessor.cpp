@@ -12,31 +12,6 @@
 
 namespace
 {
-// Shift multiplier of each tap; the channels differ on taps 3 to 6, which spreads the shifted
-// echoes across the stereo field.
-constexpr float tapShiftRatios[TBIAudioProcessor::numEngineChannels][TBIAudioProcessor::numTaps] = {
-    {0.25f, 0.5f, 1.0f, 1.9f, 3.3f, 3.5f, 3.75f, 4.0f},
-    {0.25f, 0.5f, 1.0f, 2.1f, 3.4f, 3.6f, 3.9f, 4.0f}};
-
-// Share of "Shift" a tap starts from in the STAR and LITTLE styles.
-constexpr float starStartRatios[TBIAudioProcessor::numTaps] = {0.095f, 0.096f, 0.097f, 0.01f,
-                                                               0.15f,  0.2f,   0.05f,  0.099f};
-
-enum ShiftStyle
-{
-    up,
-    down,
-    out,
-    little,
-    star,
-    jumble,
-    wander
-};
-
-// Rates above this would give every one of the 32 eight-second lines tens of megabytes; no audio
-// interface runs faster.
-constexpr double maximumSampleRate = 768000.0;
-
 constexpr const char* stateTag = "Orrery_XML";
 
 juce::String attributeName(const juce::AudioProcessorParameter& parameter)
@@ -92,16 +67,6 @@ bool isSafeForTheXmlReader(const char* text, int length)
     return true;
 }
 
-bool isArrived(const OnePoleSmoother& smoother)
-{
-    return smoother.current == smoother.target;
-}
-
-// A random draw that lands below 0.01 Hz or is not a usable number shifts by nothing.
-float zeroIfNegligible(float r)
-{
-    return (r < 0.01f || !std::isnormal(r)) ? 0.0f : r;
-}
 } // namespace
 
 //==============================================================================
@@ -157,96 +122,11 @@ const juce::String TBIAudioProcessor::getName() const
 //==============================================================================
 void TBIAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    prepared = std::isfinite(sampleRate) && sampleRate > 0.0 && sampleRate <= maximumSampleRate &&
-               maximumExpectedSamplesPerBlock >= 1;
-    if (!prepared)
-        return;
-
-    maximumBlockSize = maximumExpectedSamplesPerBlock;
-    engineSampleRate = sampleRate;
-
-    const auto coefficientFor = [sampleRate](double seconds)
-    { return smoothingCoefficient(static_cast<int>(seconds * sampleRate)); };
-    // Single-precision time constants widened to double, so n is e.g. 479 at 48 kHz, not 480.
-    const auto gainCoefficient = coefficientFor(static_cast<double>(0.01f));
-    const auto shiftCoefficient = coefficientFor(static_cast<double>(0.0425f));
-    const auto tapGainCoefficient = coefficientFor(static_cast<double>(0.05f));
-    const auto delayCoefficient = coefficientFor(static_cast<double>(0.1f));
-    const auto maxDelaySamples = static_cast<int>(8.0 * sampleRate);
-    const auto limiterSize = static_cast<unsigned>(sampleRate / 750.0);
-
-    for (int ch = 0; ch < numEngineChannels; ++ch)
-    {
-        for (auto* gain : {&wetGainSmoothers[ch], &dryGainSmoothers[ch]})
-        {
-            gain->coefficient = gainCoefficient;
-            gain->snapNext = true;
-            gain->current = gain->target;
-        }
-
-        limiters[ch] = std::make_shared<Limiter>(sampleRate, limiterSize);
-
-        const auto m = limiterLatency();
-        dryDelays[ch] = std::make_shared<BasicDelay>(2 * m);
-        dryDelays[ch]->SetDelayCoefficient(0.63212055f);
-        dryDelays[ch]->SetDelay(m);
-        dryDelays[ch]->Reset();
-
-        taps[ch].resize(numTaps);
-        for (auto& tap : taps[ch])
-        {
-            tap = std::make_shared<FractionalDelayWithFeedback>(static_cast<float>(sampleRate),
-                                                                maxDelaySamples);
-            tap->SetDelayCoefficient(static_cast<double>(delayCoefficient));
-        }
-
-        const auto resetSmoothers = [](std::vector<OnePoleSmoother>& smoothers, float coefficient)
-        {
-            smoothers.assign(numTaps, OnePoleSmoother{});
-            for (auto& smoother : smoothers)
-                smoother.coefficient = coefficient;
-        };
-        resetSmoothers(tapGainSmoothers[ch], tapGainCoefficient);
-
-        for (auto* shifters : {&tapShifters[ch], &feedbackShifters[ch]})
-        {
-            shifters->resize(numTaps);
-            for (auto& shifter : *shifters)
-                shifter = std::make_shared<FrequencyShift>(static_cast<float>(sampleRate));
-        }
-
-        resetSmoothers(tapShiftSmoothers[ch], shiftCoefficient);
-        resetSmoothers(feedbackShiftSmoothers[ch], shiftCoefficient);
-
-        for (int t = 0; t < numTaps; ++t)
-            taps[ch][static_cast<size_t>(t)]->feedbackProcessor = [this, ch, t](float x)
-            { return feedbackShiftFunction(ch, t, x); };
-    }
-
-    styleRandom = std::make_shared<BAS::Random>(-12.0f, 12.0f, 4569u);
-
-    for (auto& dry : dryBuffers)
-        dry.resize(static_cast<size_t>(maximumExpectedSamplesPerBlock));
-
-    lastPostLimiterOn = postLimiterParam->get();
-    setLatencySamples(lastPostLimiterOn ? limiterLatency() : 0);
+    if (engine.Prepare(sampleRate, maximumExpectedSamplesPerBlock, postLimiterParam->get()))
+        setLatencySamples(engine.GetLatencySamples());
 }
 
 void TBIAudioProcessor::releaseResources() {}
-
-float TBIAudioProcessor::feedbackShiftFunction(int ch, int t, float x)
-{
-    auto& smoother = feedbackShiftSmoothers[ch][static_cast<size_t>(t)];
-    auto& shifter = *feedbackShifters[ch][static_cast<size_t>(t)];
-    smoother.snapNext = false;
-    shifter.SetFrequency(smoother.Next());
-    return shifter.ProcessSingle(x);
-}
-
-int TBIAudioProcessor::limiterLatency() const
-{
-    return limiters[0]->GetLatencySamples();
-}
 
 //==============================================================================
 void TBIAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -265,14 +145,14 @@ void TBIAudioProcessor::renderBlock(juce::AudioBuffer<float>& buffer, int active
 {
     applyEditorRequests();
 
-    if (!prepared)
+    if (!engine.IsPrepared())
         return;
 
     updateLatencyForLimiter();
 
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
-    const auto ins = std::min({getTotalNumInputChannels(), numChannels, numEngineChannels});
+    const auto ins = std::min({getTotalNumInputChannels(), numChannels, DelayEngine::numChannels});
     const auto outs = std::min(getTotalNumOutputChannels(), numChannels);
 
     for (int ch = ins; ch < outs; ++ch)
@@ -281,208 +161,37 @@ void TBIAudioProcessor::renderBlock(juce::AudioBuffer<float>& buffer, int active
     if (numSamples <= 0 || ins < 1)
         return;
 
-    // One NaN or infinity from upstream would poison the shifters' allpass states for good.
+    float* channels[DelayEngine::numChannels]{};
     for (int ch = 0; ch < ins; ++ch)
-    {
-        auto* samples = buffer.getWritePointer(ch);
-        for (int i = 0; i < numSamples; ++i)
-            if (!std::isfinite(samples[i]))
-                samples[i] = 0.0f;
-    }
-
-    // dryBuffers hold one announced block, so a longer block runs in pieces of that size.
-    for (int start = 0; start < numSamples; start += maximumBlockSize)
-    {
-        float* channels[numEngineChannels]{};
-        for (int ch = 0; ch < ins; ++ch)
-            channels[ch] = buffer.getWritePointer(ch, start);
-        runEngine(channels, ins, std::min(maximumBlockSize, numSamples - start), active);
-    }
+        channels[ch] = buffer.getWritePointer(ch);
+    runEngine(channels, ins, numSamples, active);
 }
 
 void TBIAudioProcessor::updateLatencyForLimiter()
 {
-    const auto on = postLimiterParam->get();
-    if (on == lastPostLimiterOn)
-        return;
-
-    setLatencySamples(on ? limiterLatency() : 0);
-    for (auto& dryDelay : dryDelays)
-        dryDelay->Reset();
-    lastPostLimiterOn = on;
+    if (engine.FollowPostLimiter(postLimiterParam->get()))
+        setLatencySamples(engine.GetLatencySamples());
 }
 
 void TBIAudioProcessor::runEngine(float** channels, int numChannels, int numSamples, int active)
 {
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        if (active)
-        {
-            const auto dry = valueOf(*dryParam);
-            const auto wet = valueOf(*wetParam);
-            const auto dryLin = static_cast<float>(std::pow(10.0, static_cast<double>(dry) * 0.05));
-            const auto wetLin = static_cast<float>(std::pow(10.0, static_cast<double>(wet) * 0.05));
-            // Just above the bottom of the range the levels mute, so the knob's end is silence.
-            wetGainSmoothers[ch].SetTarget(wet < -17.0f ? 0.0f : wetLin);
-            dryGainSmoothers[ch].SetTarget(dry > -17.0f ? dryLin : 0.0f);
-        }
-        else
-        {
-            wetGainSmoothers[ch].SetTarget(0.0f);
-            dryGainSmoothers[ch].SetTarget(1.0f);
-        }
-        FAST::Copy(numSamples, channels[ch], dryBuffers[ch].data());
-    }
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        setUpTaps(ch);
-        updateShiftStyle(ch);
-
-        auto* samples = channels[ch];
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = samples[i];
-            auto sum = 0.0f;
-            for (size_t t = 0; t < numTaps; ++t)
-            {
-                auto& shiftSmoother = tapShiftSmoothers[ch][t];
-                shiftSmoother.snapNext = false;
-                tapShifters[ch][t]->SetFrequency(shiftSmoother.Next());
-                const auto o = taps[ch][t]->ProcessSample(tapShifters[ch][t]->ProcessSingle(x));
-                auto& gainSmoother = tapGainSmoothers[ch][t];
-                gainSmoother.snapNext = false;
-                sum = sum + o * gainSmoother.Next();
-            }
-            samples[i] = sum;
-
-            // Read per sample, as the host may switch it part-way through a block.
-            if (postLimiterParam->get())
-                samples[i] = limiters[ch]->ProcessSample(samples[i]);
-        }
-
-        auto* dry = dryBuffers[ch].data();
-        if (postLimiterParam->get())
-            dryDelays[ch]->ProcessInPlace(numSamples, dry);
-
-        auto& wetGain = wetGainSmoothers[ch];
-        auto& dryGain = dryGainSmoothers[ch];
-        for (int i = 0; i < numSamples; ++i)
-        {
-            auto w = wetGain.Next();
-            if (w < 0.001f)
-                w = 0.0f;
-            samples[i] = w * samples[i] + dryGain.Next() * dry[i];
-        }
-        wetGain.snapNext = false;
-        dryGain.snapNext = false;
-    }
+    engine.Process(channels, numChannels, numSamples, active != 0, readParameters(),
+                   postLimiterSwitch);
 }
 
-void TBIAudioProcessor::setUpTaps(int ch)
+EngineParameters TBIAudioProcessor::readParameters() const
 {
-    const auto delaySeconds = valueOf(*delayParam) / 1000.0f;
-    const auto timeSpread = valueOf(*timeSpreadParam);
-    const auto feedback = valueOf(*feedbackParam) / 100.0f;
-    const auto count = static_cast<int>(valueOf(*countParam));
-    const auto shiftCoefficient =
-        smoothingCoefficient(static_cast<int>(engineSampleRate * static_cast<double>(0.0425f)));
-    const auto tapSampleRate = static_cast<float>(engineSampleRate);
-
-    for (size_t t = 0; t < numTaps; ++t)
-    {
-        auto& tap = *taps[ch][t];
-        const auto tapIndex = static_cast<int>(t);
-        tap.SetDelay(static_cast<int>(
-            timeSpread * (static_cast<float>(tapIndex + 1) * delaySeconds) * tapSampleRate));
-        tap.SetFeedback(feedback);
-        tapGainSmoothers[ch][t].SetTarget(tapIndex < count ? 1.0f : 0.0f);
-        tapShiftSmoothers[ch][t].coefficient = shiftCoefficient;
-        feedbackShiftSmoothers[ch][t].coefficient = shiftCoefficient;
-    }
-}
-
-void TBIAudioProcessor::updateShiftStyle(int ch)
-{
-    const auto styleValue = valueOf(*shiftStyleParam);
-    const auto style = static_cast<int>(styleValue);
-    const auto p = valueOf(*shiftParam);
-    const auto path = shiftPathParam->get();
-    auto& random = *styleRandom;
-
-    for (size_t t = 0; t < numTaps; ++t)
-    {
-        auto& tap = tapShiftSmoothers[ch][t];
-        auto& fb = feedbackShiftSmoothers[ch][t];
-        const auto ratio = tapShiftRatios[ch][t];
-
-        // The active path gets the style's value, the other one 0 Hz.
-        const auto set = [&](float v)
-        {
-            tap.SetTarget(path ? 0.0f : v);
-            fb.SetTarget(path ? v : 0.0f);
-        };
-        const auto littleValue = [&]
-        {
-            const auto r = random.Generate();
-            return starStartRatios[t] * p + static_cast<float>(static_cast<double>(r) * 0.1);
-        };
-        const auto wanderValue = [&] { return zeroIfNegligible(random.Generate() * 3.0f) * p; };
-        // STAR jumps to a tiny shift and sweeps up to the tap's UP value over four times its delay.
-        const auto restart = [&](OnePoleSmoother& smoother)
-        {
-            smoother.current = (starStartRatios[t] * p) * 0.01f;
-            smoother.snapNext = false;
-            smoother.target = ratio * p;
-            smoother.coefficient = smoothingCoefficient(4 * taps[ch][t]->GetDelaySamples());
-        };
-
-        switch (style)
-        {
-        case up:
-            set(ratio * p);
-            break;
-        case down:
-            set(ratio * -p);
-            break;
-        case out:
-            set(t % 2 == 0 ? -ratio * p : ratio * p);
-            break;
-        case little:
-            if (isArrived(tap))
-                tap.SetTarget(path ? 0.0f : littleValue());
-            if (isArrived(fb))
-                fb.SetTarget(path ? littleValue() : 0.0f);
-            break;
-        case star:
-            if (isArrived(tap))
-            {
-                if (path)
-                    tap.SetTarget(0.0f);
-                else
-                    restart(tap);
-            }
-            if (isArrived(fb))
-            {
-                if (path)
-                    restart(fb);
-                else
-                    fb.SetTarget(0.0f);
-            }
-            break;
-        case jumble:
-            set(zeroIfNegligible(random.Generate() * p));
-            break;
-        case wander:
-            if (isArrived(tap))
-                tap.SetTarget(path ? 0.0f : wanderValue());
-            if (isArrived(fb))
-                fb.SetTarget(path ? wanderValue() : 0.0f);
-            break;
-        default:
-            break;
-        }
-    }
+    EngineParameters parameters;
+    parameters.dry = valueOf(*dryParam);
+    parameters.wet = valueOf(*wetParam);
+    parameters.count = valueOf(*countParam);
+    parameters.delay = valueOf(*delayParam);
+    parameters.timeSpread = valueOf(*timeSpreadParam);
+    parameters.feedback = valueOf(*feedbackParam);
+    parameters.shiftPath = shiftPathParam->get();
+    parameters.shift = valueOf(*shiftParam);
+    parameters.shiftStyle = valueOf(*shiftStyleParam);
+    return parameters;
 }
 
 //==============================================================================

@@ -2,29 +2,20 @@
 
 #include "processor/InstanceStorage.h"
 
-#include "BasicDelay.h"
-#include "FractionalDelayWithFeedback.h"
-#include "FrequencyShift.h"
-#include "Limiter.h"
-#include "OnePoleSmoother.h"
-#include "Random.h"
+#include "DelayEngine.h"
+#include "LiveSwitch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <random>
-#include <vector>
 
 /** The processor the host talks to: ten parameters, their saved state, the editor's requests and
     the frequency-shifted multi-tap delay engine. */
 class TBIAudioProcessor : public juce::AudioProcessor
 {
 public:
-    static constexpr int numEngineChannels = 2;
-    static constexpr int numTaps = 8;
-
     TBIAudioProcessor();
     ~TBIAudioProcessor() override;
 
@@ -75,41 +66,31 @@ public:
     juce::AudioParameterFloat* shiftStyleParam = nullptr;
 
 private:
+    /** "Post Limiter" as the engine polls it: the parameter's own atomic value. */
+    class PostLimiterSwitch final : public LiveSwitch
+    {
+    public:
+        explicit PostLimiterSwitch(const TBIAudioProcessor& owner) : processor(owner) {}
+        bool IsOn() const override { return processor.postLimiterParam->get(); }
+
+    private:
+        const TBIAudioProcessor& processor;
+    };
+
     void renderBlock(juce::AudioBuffer<float>& buffer, int active);
     void runEngine(float** channels, int numChannels, int numSamples, int active);
+    EngineParameters readParameters() const;
     void applyEditorRequests();
     void resetParameters();
     void randomizeParameters();
     void updateLatencyForLimiter();
-    int limiterLatency() const;
-    void setUpTaps(int ch);
-    void updateShiftStyle(int ch);
-    float feedbackShiftFunction(int ch, int t, float x);
 
     std::shared_ptr<InstanceStorage> instanceStorage;
-
-    std::array<OnePoleSmoother, numEngineChannels> wetGainSmoothers;
-    std::array<OnePoleSmoother, numEngineChannels> dryGainSmoothers;
-    std::array<std::vector<float>, numEngineChannels> dryBuffers;
-    std::array<std::shared_ptr<BasicDelay>, numEngineChannels> dryDelays;
     std::random_device randomDevice;
     std::mt19937 randomEngine;
-    std::array<std::shared_ptr<Limiter>, numEngineChannels> limiters;
-    bool lastPostLimiterOn = false;
 
-    std::array<std::vector<std::shared_ptr<FractionalDelayWithFeedback>>, numEngineChannels> taps;
-    std::array<std::vector<std::shared_ptr<FrequencyShift>>, numEngineChannels> tapShifters;
-    std::array<std::vector<std::shared_ptr<FrequencyShift>>, numEngineChannels> feedbackShifters;
-    std::array<std::vector<OnePoleSmoother>, numEngineChannels> tapShiftSmoothers;
-    std::array<std::vector<OnePoleSmoother>, numEngineChannels> feedbackShiftSmoothers;
-    std::array<std::vector<OnePoleSmoother>, numEngineChannels> tapGainSmoothers;
-    std::shared_ptr<BAS::Random> styleRandom;
-
-    // Set by a valid prepareToPlay; until then (or after an invalid one) audio passes unchanged.
-    bool prepared = false;
-    int maximumBlockSize = 0;
-    // The rate the engine was built for; hosts also announce it through getSampleRate().
-    double engineSampleRate = 0.0;
+    DelayEngine engine;
+    PostLimiterSwitch postLimiterSwitch{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TBIAudioProcessor)
 };

@@ -1,0 +1,171 @@
+#include "DelayEngine.h"
+
+#include "FAST.h"
+#include "ReferenceTapBank.h"
+#include "ScopedFlushToZero.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Rates above this would give every one of the 16 eight-second lines tens of megabytes; no audio
+// interface runs faster.
+constexpr double maximumSampleRate = 768000.0;
+
+std::unique_ptr<TapBank> makeTapBank(EnginePath)
+{
+    return std::make_unique<ReferenceTapBank>();
+}
+} // namespace
+
+DelayEngine::DelayEngine(EnginePath enginePath) : path(enginePath), taps(makeTapBank(enginePath)) {}
+
+DelayEngine::~DelayEngine() = default;
+
+bool DelayEngine::Prepare(double sampleRate, int maximumExpectedSamplesPerBlock, bool postLimiterOn)
+{
+    prepared = std::isfinite(sampleRate) && sampleRate > 0.0 && sampleRate <= maximumSampleRate &&
+               maximumExpectedSamplesPerBlock >= 1;
+    if (!prepared)
+        return false;
+
+    maximumBlockSize = maximumExpectedSamplesPerBlock;
+
+    const auto coefficientFor = [sampleRate](float seconds)
+    { return smoothingCoefficient(smoothingSamples(seconds, sampleRate)); };
+    const auto gainCoefficient = coefficientFor(0.01f);
+    const auto delayCoefficient = coefficientFor(0.1f);
+    const auto limiterSize = static_cast<unsigned>(sampleRate / 750.0);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        // The levels carry over a preparation: only their glide restarts.
+        for (auto* gain : {&wetGainSmoothers[ch], &dryGainSmoothers[ch]})
+        {
+            gain->coefficient = gainCoefficient;
+            gain->snapNext = true;
+            gain->current = gain->target;
+        }
+
+        limiters[ch].emplace(sampleRate, limiterSize);
+        const auto m = limiters[ch]->GetLatencySamples();
+        dryDelays[ch].emplace(2 * m);
+        dryDelays[ch]->SetDelayCoefficient(0.63212055f);
+        dryDelays[ch]->SetDelay(m);
+        dryDelays[ch]->Reset();
+
+        dryBuffers[ch].resize(static_cast<size_t>(maximumExpectedSamplesPerBlock));
+    }
+
+    taps->Prepare(static_cast<float>(sampleRate), static_cast<int>(8.0 * sampleRate),
+                  static_cast<double>(delayCoefficient));
+    control.Prepare(sampleRate);
+
+    lastPostLimiterOn = postLimiterOn;
+    return true;
+}
+
+bool DelayEngine::FollowPostLimiter(bool on)
+{
+    if (!prepared || on == lastPostLimiterOn)
+        return false;
+
+    for (auto& dryDelay : dryDelays)
+        dryDelay->Reset();
+    lastPostLimiterOn = on;
+    return true;
+}
+
+int DelayEngine::GetLatencySamples() const
+{
+    return prepared && lastPostLimiterOn ? limiters[0]->GetLatencySamples() : 0;
+}
+
+void DelayEngine::Process(float* const* channels, int numChannelsToProcess, int numSamples,
+                          bool active, const EngineParameters& parameters,
+                          const LiveSwitch& postLimiter)
+{
+    const auto ins = std::min(numChannelsToProcess, numChannels);
+    if (!prepared || numSamples <= 0 || ins < 1)
+        return;
+
+    ScopedFlushToZero flushToZero(true);
+
+    // One NaN or infinity from upstream would poison the shifters' allpass states for good.
+    for (int ch = 0; ch < ins; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            if (!std::isfinite(channels[ch][i]))
+                channels[ch][i] = 0.0f;
+
+    // dryBuffers hold one announced block, so a longer block runs in pieces of that size.
+    for (int start = 0; start < numSamples; start += maximumBlockSize)
+    {
+        float* piece[numChannels]{};
+        for (int ch = 0; ch < ins; ++ch)
+            piece[ch] = channels[ch] + start;
+        ProcessPiece(piece, ins, std::min(maximumBlockSize, numSamples - start), active, parameters,
+                     postLimiter);
+    }
+}
+
+void DelayEngine::ProcessPiece(float* const* channels, int ins, int numSamples, bool active,
+                               const EngineParameters& parameters, const LiveSwitch& postLimiter)
+{
+    for (int ch = 0; ch < ins; ++ch)
+    {
+        if (active)
+        {
+            const auto dryLin =
+                static_cast<float>(std::pow(10.0, static_cast<double>(parameters.dry) * 0.05));
+            const auto wetLin =
+                static_cast<float>(std::pow(10.0, static_cast<double>(parameters.wet) * 0.05));
+            // Just above the bottom of the range the levels mute, so the knob's end is silence.
+            wetGainSmoothers[ch].SetTarget(parameters.wet < -17.0f ? 0.0f : wetLin);
+            dryGainSmoothers[ch].SetTarget(parameters.dry > -17.0f ? dryLin : 0.0f);
+        }
+        else
+        {
+            wetGainSmoothers[ch].SetTarget(0.0f);
+            dryGainSmoothers[ch].SetTarget(1.0f);
+        }
+        FAST::Copy(numSamples, channels[ch], dryBuffers[ch].data());
+    }
+
+    // The control of one channel never reads the other's audio, so both channels' control can
+    // run before their taps; the random draws keep their order (channel 0, then 1).
+    for (int ch = 0; ch < ins; ++ch)
+    {
+        control.SetUpTaps(ch, parameters, *taps);
+        control.UpdateShiftStyle(ch, parameters, *taps);
+    }
+    taps->Render(channels, ins, numSamples, control);
+
+    for (int ch = 0; ch < ins; ++ch)
+    {
+        control.EndFirstBlock(ch);
+
+        auto* samples = channels[ch];
+        auto& limiter = *limiters[ch];
+        // Read per sample, as the host may switch it part-way through a block.
+        for (int i = 0; i < numSamples; ++i)
+            if (postLimiter.IsOn())
+                samples[i] = limiter.ProcessSample(samples[i]);
+
+        auto* dry = dryBuffers[ch].data();
+        if (postLimiter.IsOn())
+            dryDelays[ch]->ProcessInPlace(numSamples, dry);
+
+        auto& wetGain = wetGainSmoothers[ch];
+        auto& dryGain = dryGainSmoothers[ch];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto w = wetGain.Next();
+            if (w < 0.001f)
+                w = 0.0f;
+            samples[i] = w * samples[i] + dryGain.Next() * dry[i];
+        }
+        wetGain.snapNext = false;
+        dryGain.snapNext = false;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+class TapControl;
+
+/** The sixteen taps of the engine (eight per channel): each a shifter at its input, a delay line
+    with a shifter inside its feedback loop, and an on/off gain. The per-block control (delays,
+    feedback, shift and gain targets) is shared by every implementation; only how the samples are
+    computed differs. Implementations allocate only in Prepare. */
+class TapBank
+{
+public:
+    static constexpr int numChannels = 2;
+    static constexpr int numTaps = 8;
+
+    virtual ~TapBank() = default;
+
+    /** Builds silent lines of lineLength samples and shifters at rest. */
+    virtual void Prepare(float sampleRate, int lineLength, double delayCoefficient) = 0;
+
+    /** Sets a line's delay in whole samples; ignored unless 0 <= samples < the line length. */
+    virtual void SetDelay(int ch, int t, int samples) = 0;
+
+    /** Sets a line's feedback gain (0 to 1). */
+    virtual void SetFeedback(int ch, int t, float gain) = 0;
+
+    /** The last delay a line accepted, or its length before the first. */
+    virtual int GetDelaySamples(int ch, int t) const = 0;
+
+    /** Replaces each of the first channelCount channels by the sum of its eight weighted taps,
+        stepping the control's shift and gain smoothers once per sample. */
+    virtual void Render(float* const* channels, int channelCount, int numSamples,
+                        TapControl& control) = 0;
+};
