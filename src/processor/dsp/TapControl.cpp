@@ -114,12 +114,20 @@ void TapControl::UpdateShiftStyle(int ch, const EngineParameters& parameters, co
             smoother.target = ratio * p;
             smoother.coefficient = smoothingCoefficient(4 * taps.GetDelaySamples(ch, t));
         };
+        // An arrived smoother draws its next value even on the inactive path, where it is not
+        // used, so the random sequence advances alike for both paths.
         const auto drawWhenArrived = [&](auto value)
         {
             if (isArrived(tap))
-                tap.SetTarget(path ? 0.0f : value());
+            {
+                const auto v = value();
+                tap.SetTarget(path ? 0.0f : v);
+            }
             if (isArrived(fb))
-                fb.SetTarget(path ? value() : 0.0f);
+            {
+                const auto v = value();
+                fb.SetTarget(path ? v : 0.0f);
+            }
         };
 
         switch (style)
