@@ -3,6 +3,7 @@
 #include "FAST.h"
 #include "ReferenceTapBank.h"
 #include "ScopedFlushToZero.h"
+#include "VectorTapBank.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,13 +14,19 @@ namespace
 // interface runs faster.
 constexpr double maximumSampleRate = 768000.0;
 
-std::unique_ptr<TapBank> makeTapBank(EnginePath)
+std::unique_ptr<TapBank> makeTapBank(EnginePath path)
 {
-    return std::make_unique<ReferenceTapBank>();
+    if (path == EnginePath::reference)
+        return std::make_unique<ReferenceTapBank>();
+    return std::make_unique<VectorTapBank>(path);
 }
 } // namespace
 
-DelayEngine::DelayEngine(EnginePath enginePath) : path(enginePath), taps(makeTapBank(enginePath)) {}
+// A path this processor cannot run falls back to the fastest one it can.
+DelayEngine::DelayEngine(EnginePath enginePath)
+    : path(isAvailable(enginePath) ? enginePath : fastestEnginePath()), taps(makeTapBank(path))
+{
+}
 
 DelayEngine::~DelayEngine() = default;
 

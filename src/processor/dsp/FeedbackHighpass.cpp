@@ -1,9 +1,6 @@
 #include "FeedbackHighpass.h"
 
-namespace
-{
-
-double prewarpedGain(float sampleRate)
+double FeedbackHighpass::PrewarpedGain(float sampleRate)
 {
     // pi / fs is rounded to float before use: the cutoff constant is part of the sound.
     const auto piOverSampleRate =
@@ -11,9 +8,7 @@ double prewarpedGain(float sampleRate)
     return tanApprox(static_cast<double>(piOverSampleRate) * 1600.0);
 }
 
-} // namespace
-
 FeedbackHighpass::FeedbackHighpass(float sampleRate)
-    : gain(prewarpedGain(sampleRate)), denominator(gain * gain + 1.0 + gain)
+    : gain(PrewarpedGain(sampleRate)), denominator(gain * gain + 1.0 + gain)
 {
 }

@@ -34,6 +34,9 @@ class FeedbackHighpass
 public:
     explicit FeedbackHighpass(float sampleRate);
 
+    /** g = tan(pi * 1600 / fs), from the rational approximation, with pi / fs rounded to float. */
+    static double PrewarpedGain(float sampleRate);
+
     /** Filters one sample. */
     float ProcessSample(double x)
     {

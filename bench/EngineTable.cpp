@@ -1,0 +1,98 @@
+#include "BenchSignals.h"
+
+#include "DelayEngine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace
+{
+const char* const styleNames[] = {"UP", "DOWN", "OUT", "LITTLE", "STAR", "JUMBLE", "WANDER"};
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/** Seconds of stereo audio processed per second of one core: the best of three runs over two
+    seconds of noise, after one second to settle. */
+double realTimeFactor(EnginePath path, double sampleRate, int blockSize, int style)
+{
+    DelayEngine engine(path);
+    engine.Prepare(sampleRate, blockSize, true);
+    EngineParameters parameters;
+    parameters.shiftStyle = static_cast<float>(style);
+    const FixedSwitch postLimiter(true);
+
+    const auto numSamples = static_cast<int>(sampleRate);
+    const auto noise = benchNoise(static_cast<size_t>(numSamples));
+    std::vector<float> left(static_cast<size_t>(blockSize));
+    std::vector<float> right(static_cast<size_t>(blockSize));
+    float* channels[] = {left.data(), right.data()};
+    const auto runSecond = [&]
+    {
+        for (int start = 0; start + blockSize <= numSamples; start += blockSize)
+        {
+            std::copy_n(noise.begin() + start, blockSize, left.begin());
+            std::copy_n(noise.begin() + start, blockSize, right.begin());
+            engine.Process(channels, 2, blockSize, true, parameters, postLimiter);
+        }
+    };
+
+    runSecond();
+    double best = 0.0;
+    for (int run = 0; run < 3; ++run)
+    {
+        const auto begin = threadSeconds();
+        runSecond();
+        runSecond();
+        best = std::max(best, 2.0 * (numSamples / blockSize) * blockSize / sampleRate /
+                                  (threadSeconds() - begin));
+    }
+    return best;
+}
+} // namespace
+
+/** The engine's real-time factor (seconds of stereo audio per second of one core) for every
+    sample rate, block size and shift style, on the reference engine and each vector path this
+    processor has, with each path's ratio to the reference. */
+int main()
+{
+    std::vector<EnginePath> paths;
+    for (const auto path : allEnginePaths)
+        if (isAvailable(path))
+            paths.push_back(path);
+
+    std::printf("Engine real-time factor (stereo, Post Limiter on; ratio to the reference)\n");
+    std::printf("%-6s %-5s %-7s", "rate", "block", "style");
+    for (const auto path : paths)
+        std::printf(" %18s", nameOf(path));
+    std::printf("\n");
+
+    for (const auto rate : {44100.0, 48000.0, 96000.0})
+        for (const auto blockSize : {64, 512})
+            for (int style = 0; style <= 6; ++style)
+            {
+                std::printf("%-6.1f %-5d %-7s", rate / 1000.0, blockSize, styleNames[style]);
+                double reference = 0.0;
+                for (const auto path : paths)
+                {
+                    const auto factor = realTimeFactor(path, rate, blockSize, style);
+                    if (path == EnginePath::reference)
+                    {
+                        reference = factor;
+                        std::printf(" %18.1f", factor);
+                    }
+                    else
+                        std::printf(" %10.1f (%4.1fx)", factor, factor / reference);
+                }
+                std::printf("\n");
+                std::fflush(stdout);
+            }
+    return 0;
+}

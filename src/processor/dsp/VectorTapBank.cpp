@@ -1,0 +1,125 @@
+#include "VectorTapBank.h"
+
+#include "FeedbackHighpass.h"
+#include "OnePoleSmoother.h"
+#include "TapControl.h"
+#include "VectorTapKernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+VectorTapKernel kernelFor(EnginePath path)
+{
+    switch (path)
+    {
+#if defined(QUILLMERE_X86_KERNELS)
+    case EnginePath::sse2:
+        return renderTapsSse2;
+    case EnginePath::avx2:
+        return renderTapsAvx2;
+    case EnginePath::avx512:
+        return renderTapsAvx512;
+#endif
+    default:
+        return renderTapsPortable;
+    }
+}
+
+using ControlSmoothers = TapControl::TapSmoothers;
+
+void loadLanes(const ControlSmoothers& from, VectorTapState::Smoothers<float>& to, int channels)
+{
+    for (int ch = 0; ch < channels; ++ch)
+        for (int t = 0; t < TapControl::numTaps; ++t)
+        {
+            const auto lane = ch * VectorTapState::lanesPerChannel + t;
+            to.current[lane] = from[ch][t].current;
+            to.target[lane] = from[ch][t].target;
+            to.coefficient[lane] = from[ch][t].coefficient;
+        }
+}
+
+void storeLanes(const VectorTapState::Smoothers<float>& from, ControlSmoothers& to, int channels)
+{
+    for (int ch = 0; ch < channels; ++ch)
+        for (int t = 0; t < TapControl::numTaps; ++t)
+            to[ch][t].current = from.current[ch * VectorTapState::lanesPerChannel + t];
+}
+} // namespace
+
+VectorTapBank::VectorTapBank(EnginePath path) : kernel(kernelFor(path)) {}
+
+void VectorTapBank::Prepare(float sampleRate, int lineLength, double delayCoefficient)
+{
+    const auto length = std::max(1, lineLength);
+    // The old lines go first, so that a new sample rate never holds both sets at once.
+    lines = {};
+    lines.assign(static_cast<size_t>(numChannels) * numTaps * static_cast<size_t>(length), 0.0f);
+    state = std::make_unique<VectorTapState>();
+
+    auto& s = *state;
+    s.lines = lines.data();
+    s.length = length;
+    s.sampleRate = sampleRate;
+    s.highpassGain = FeedbackHighpass::PrewarpedGain(sampleRate);
+    s.highpassGainPlusOne = s.highpassGain + 1.0;
+    s.highpassTwoGain = 2.0 * s.highpassGain;
+    s.highpassDenominator = s.highpassGain * s.highpassGain + 1.0 + s.highpassGain;
+
+    const auto feedbackCoefficient =
+        smoothingCoefficient(smoothingSamples(0.02f, static_cast<double>(sampleRate)));
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        s.feedbackGain.coefficient[lane] = feedbackCoefficient;
+        s.delay.coefficient[lane] = delayCoefficient;
+    }
+    feedbackSnap.fill(true);
+    delaySnap.fill(true);
+    delaySamples.fill(length);
+}
+
+void VectorTapBank::SetDelay(int ch, int t, int samples)
+{
+    if (samples < 0 || samples >= state->length)
+        return;
+    const auto lane = ch * VectorTapState::lanesPerChannel + t;
+    delaySamples[static_cast<size_t>(lane)] = samples;
+    state->delay.target[lane] = static_cast<double>(samples);
+    if (delaySnap[static_cast<size_t>(lane)])
+        state->delay.current[lane] = state->delay.target[lane];
+}
+
+void VectorTapBank::SetFeedback(int ch, int t, float gain)
+{
+    const auto lane = ch * VectorTapState::lanesPerChannel + t;
+    state->feedbackGain.target[lane] = std::isnan(gain) ? 0.0f : gain;
+    if (feedbackSnap[static_cast<size_t>(lane)])
+        state->feedbackGain.current[lane] = state->feedbackGain.target[lane];
+}
+
+int VectorTapBank::GetDelaySamples(int ch, int t) const
+{
+    return delaySamples[static_cast<size_t>(ch * VectorTapState::lanesPerChannel + t)];
+}
+
+void VectorTapBank::Render(float* const* channels, int channelCount, int numSamples,
+                           TapControl& control)
+{
+    auto& s = *state;
+    loadLanes(control.tapShiftSmoothers, s.tapShift, channelCount);
+    loadLanes(control.feedbackShiftSmoothers, s.feedbackShift, channelCount);
+    loadLanes(control.tapGainSmoothers, s.tapGain, channelCount);
+
+    kernel(s, channels, channelCount, numSamples);
+
+    storeLanes(s.tapShift, control.tapShiftSmoothers, channelCount);
+    storeLanes(s.feedbackShift, control.feedbackShiftSmoothers, channelCount);
+    storeLanes(s.tapGain, control.tapGainSmoothers, channelCount);
+    for (int lane = 0; lane < channelCount * VectorTapState::lanesPerChannel; ++lane)
+    {
+        feedbackSnap[static_cast<size_t>(lane)] = false;
+        delaySnap[static_cast<size_t>(lane)] = false;
+    }
+}
