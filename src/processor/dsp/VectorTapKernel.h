@@ -166,35 +166,35 @@ inline void shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* ph
 
 /** HilbertAllpassPair::ProcessSample on every lane, with the states in parity slots. */
 template <int N>
-inline void splitLanes(VectorTapState::Splitters& s, int slot, typename Lanes<N>::F x,
+inline void splitLanes(VectorTapState::Splitters& s, int slot, int first, typename Lanes<N>::F x,
                        typename Lanes<N>::F& quadrature, typename Lanes<N>::F& inPhase)
 {
     using F = typename Lanes<N>::F;
     static constexpr float a[4] = {0.479400873f, 0.876218498f, 0.976597607f, 0.997499228f};
     static constexpr float b[4] = {0.161758497f, 0.733028948f, 0.945349693f, 0.990599155f};
 
-    const auto olderInput = load<F>(s.input[slot]);
-    store(s.input[slot], x);
+    const auto olderInput = load<F>(s.input[slot] + first);
+    store(s.input[slot] + first, x);
 
     auto y = x;
     auto olderIn = olderInput;
     for (int k = 0; k < 4; ++k)
     {
-        const auto olderOut = load<F>(s.chainA[slot][k]);
+        const auto olderOut = load<F>(s.chainA[slot][k] + first);
         y = a[k] * (y + olderOut) - olderIn;
-        store(s.chainA[slot][k], y);
+        store(s.chainA[slot][k] + first, y);
         olderIn = olderOut;
     }
-    quadrature = load<F>(s.delayedA);
-    store(s.delayedA, y);
+    quadrature = load<F>(s.delayedA + first);
+    store(s.delayedA + first, y);
 
     auto z = x;
     olderIn = olderInput;
     for (int k = 0; k < 4; ++k)
     {
-        const auto olderOut = load<F>(s.chainB[slot][k]);
+        const auto olderOut = load<F>(s.chainB[slot][k] + first);
         z = b[k] * (z + olderOut) - olderIn;
-        store(s.chainB[slot][k], z);
+        store(s.chainB[slot][k] + first, z);
         olderIn = olderOut;
     }
     inPhase = z;
@@ -214,7 +214,7 @@ inline void clearSplitterLane(VectorTapState::Splitters& s, int lane)
 /** FrequencyShift::ProcessSingle's output and guard: a non-finite result clears the lane's
     splitter and gives 0. */
 template <int N>
-inline typename Lanes<N>::F shiftedLanes(VectorTapState::Splitters& s, int slot,
+inline typename Lanes<N>::F shiftedLanes(VectorTapState::Splitters& s, int slot, int first,
                                          typename Lanes<N>::F x, const double* sine,
                                          const double* cosine)
 {
@@ -222,7 +222,7 @@ inline typename Lanes<N>::F shiftedLanes(VectorTapState::Splitters& s, int slot,
     using D = typename Lanes<N>::D;
     F quadrature;
     F inPhase;
-    splitLanes<N>(s, slot, x, quadrature, inPhase);
+    splitLanes<N>(s, slot, first, x, quadrature, inPhase);
     const auto y =
         __builtin_convertvector(__builtin_convertvector(inPhase, D) * load<D>(cosine) -
                                     __builtin_convertvector(quadrature, D) * load<D>(sine),
@@ -232,93 +232,63 @@ inline typename Lanes<N>::F shiftedLanes(VectorTapState::Splitters& s, int slot,
         return y;
     for (int lane = 0; lane < N; ++lane)
         if (!isSet(finite, lane))
-            clearSplitterLane(s, lane);
+            clearSplitterLane(s, first + lane);
     return finite ? y : F{};
 }
 
-/** The slots of channel 1 hold the parity of its own sample count; after a stretch of mono
-    processing that may differ from channel 0's, and then its slots swap. */
-inline void alignParity(VectorTapState& state)
+/** The eight taps of one channel over numSamples samples. One channel at a time keeps every
+    vector at eight lanes, which each instruction set handles natively (wider generic vectors
+    make the compiler compare lane by lane). */
+inline void renderChannel(VectorTapState& state, int ch, float* samples, int numSamples)
 {
-    if (state.parity[0] == state.parity[1])
-        return;
-    for (auto* s : {&state.tapSplitters, &state.feedbackSplitters})
-        for (int lane = VectorTapState::lanesPerChannel; lane < VectorTapState::lanes; ++lane)
-        {
-            std::swap(s->input[0][lane], s->input[1][lane]);
-            for (int k = 0; k < 4; ++k)
-            {
-                std::swap(s->chainA[0][k][lane], s->chainA[1][k][lane]);
-                std::swap(s->chainB[0][k][lane], s->chainB[1][k][lane]);
-            }
-        }
-    state.parity[1] = state.parity[0];
-}
-
-template <int channelCount>
-void renderChannels(VectorTapState& state, float* const* channels, int numSamples)
-{
-    constexpr int N = 8 * channelCount;
-    using F = typename Lanes<N>::F;
-    using I = typename Lanes<N>::I;
-    using D = typename Lanes<N>::D;
-    using L = typename Lanes<N>::L;
-
-    if (channelCount == 2)
-        alignParity(state);
+    constexpr int N = 8;
+    using F = Lanes<N>::F;
+    using I = Lanes<N>::I;
+    using D = Lanes<N>::D;
+    using L = Lanes<N>::L;
+    const int first = ch * VectorTapState::lanesPerChannel;
 
     const auto smallestFloat = F{} + 1.17549435e-38f;
     const auto smallestDouble = D{} + 2.2250738585072014e-308;
-    SmootherLanes<N, float> tapGain(state.tapGain);
-    SmootherLanes<N, float> feedbackGain(state.feedbackGain);
-    SmootherLanes<N, double> delay(state.delay);
-    auto lastOutput = load<F>(state.lastOutput);
-    auto s1 = load<D>(state.highpassS1);
-    auto s2 = load<D>(state.highpassS2);
+    SmootherLanes<N, float> tapGain(state.tapGain, first);
+    SmootherLanes<N, float> feedbackGain(state.feedbackGain, first);
+    SmootherLanes<N, double> delay(state.delay, first);
+    auto lastOutput = load<F>(state.lastOutput + first);
+    auto s1 = load<D>(state.highpassS1 + first);
+    auto s2 = load<D>(state.highpassS2 + first);
 
     const auto length = state.length;
     const auto lengthF = static_cast<float>(length);
+    float* const lines = state.lines + static_cast<long>(ch) * length * 8;
     alignas(64) int laneValues[N];
     for (int lane = 0; lane < N; ++lane)
-        laneValues[lane] = lane % 8;
+        laneValues[lane] = lane;
     const auto tapIndex = load<I>(laneValues);
-    for (int lane = 0; lane < N; ++lane)
-        laneValues[lane] = (lane / 8) * length * 8;
-    const auto channelBase = load<I>(laneValues);
-    for (int lane = 0; lane < N; ++lane)
-        laneValues[lane] = lane / 8;
-    const I ofChannel1 = load<I>(laneValues) != 0;
-    int slot = state.parity[0];
-    int writeIndex[2] = {state.writeIndex[0], state.writeIndex[1]};
-    I laneWriteIndex = ofChannel1 ? I{} + writeIndex[1] : I{} + writeIndex[0];
+    int slot = state.parity[ch];
+    int writeIndex = state.writeIndex[ch];
 
     for (int start = 0; start < numSamples; start += VectorTapState::chunk)
     {
         const int n =
             numSamples - start < VectorTapState::chunk ? numSamples - start : VectorTapState::chunk;
-        for (int ch = 0; ch < channelCount; ++ch)
-        {
-            shifterChunk(state.tapShift, state.tapPhase, ch * 8, n, state.sampleRate, state.tapSin,
-                         state.tapCos);
-            shifterChunk(state.feedbackShift, state.feedbackPhase, ch * 8, n, state.sampleRate,
-                         state.feedbackSin, state.feedbackCos);
-        }
+        shifterChunk(state.tapShift, state.tapPhase, first, n, state.sampleRate, state.tapSin,
+                     state.tapCos);
+        shifterChunk(state.feedbackShift, state.feedbackPhase, first, n, state.sampleRate,
+                     state.feedbackSin, state.feedbackCos);
 
         for (int i = 0; i < n; ++i)
         {
-            const auto x = channelCount == 2
-                               ? (ofChannel1 ? F{} + channels[channelCount - 1][start + i]
-                                             : F{} + channels[0][start + i])
-                               : F{} + channels[0][start + i];
-
+            const auto x = F{} + samples[start + i];
             const auto shiftedInput =
-                shiftedLanes<N>(state.tapSplitters, slot, x, state.tapSin[i], state.tapCos[i]);
+                shiftedLanes<N>(state.tapSplitters, slot, first, x, state.tapSin[i] + first,
+                                state.tapCos[i] + first);
 
             // FractionalDelayWithFeedback::ProcessSample, its feedbackProcessor being the
             // feedback shifter.
             const auto g = feedbackGain.Next(smallestFloat);
-            const auto fedBack = shiftedLanes<N>(state.feedbackSplitters, slot, lastOutput * g,
-                                                 state.feedbackSin[i], state.feedbackCos[i]);
+            const auto fedBack =
+                shiftedLanes<N>(state.feedbackSplitters, slot, first, lastOutput * g,
+                                state.feedbackSin[i] + first, state.feedbackCos[i] + first);
 
             const auto hp =
                 (__builtin_convertvector(fedBack, D) - state.highpassGainPlusOne * s1 - s2) /
@@ -336,81 +306,67 @@ void renderChannels(VectorTapState& state, float* const* channels, int numSample
             if (anyTrue(magnitude > 0.95f))
             {
                 const auto d = magnitude - 0.95f;
-                const auto s = 20.0f * d;
-                const auto soft = d / (s * s + 1.0f) + 0.95f;
+                const auto sq = 20.0f * d;
+                const auto soft = d / (sq * sq + 1.0f) + 0.95f;
                 magnitude =
                     magnitude > 1.0f ? F{} + 0.975f : (magnitude > 0.95f ? soft : magnitude);
             }
             const auto clipped =
                 (F)(((I)magnitude & 0x7fffffff) | ((I)r & static_cast<int>(0x80000000u)));
-            const auto written = clipped + shiftedInput;
-            for (int ch = 0; ch < channelCount; ++ch)
-                std::memcpy(state.lines + (static_cast<long>(ch) * length + writeIndex[ch]) * 8,
-                            reinterpret_cast<const float*>(&written) + ch * 8, 8 * sizeof(float));
+            store(lines + static_cast<long>(writeIndex) * 8, clipped + shiftedInput);
 
             const auto d = __builtin_convertvector(delay.Next(smallestDouble), F);
-            auto p = __builtin_convertvector(laneWriteIndex, F) - d;
+            auto p = static_cast<float>(writeIndex) - d;
             p = p < 0.0f ? p + lengthF : p;
             p = p >= lengthF ? p - lengthF : p;
-            auto below = __builtin_convertvector(p, I);
+            const auto whole = __builtin_convertvector(p, I);
+            const auto frac = p - __builtin_convertvector(whole, F);
+            const auto below = whole >= length ? whole - length : whole;
             auto above = __builtin_convertvector(p + 1.0f, I);
-            below = below >= length ? below - length : below;
             above = above >= length ? above - length : above;
-            const auto frac = p - __builtin_convertvector(__builtin_convertvector(p, I), F);
-            const I belowAt = channelBase + below * 8 + tapIndex;
-            const I aboveAt = channelBase + above * 8 + tapIndex;
             alignas(64) int belowIndex[N];
             alignas(64) int aboveIndex[N];
-            store(belowIndex, belowAt);
-            store(aboveIndex, aboveAt);
+            store(belowIndex, below * 8 + tapIndex);
+            store(aboveIndex, above * 8 + tapIndex);
             alignas(64) float belowValues[N];
             alignas(64) float aboveValues[N];
             for (int lane = 0; lane < N; ++lane)
             {
-                belowValues[lane] = state.lines[belowIndex[lane]];
-                aboveValues[lane] = state.lines[aboveIndex[lane]];
+                belowValues[lane] = lines[belowIndex[lane]];
+                aboveValues[lane] = lines[aboveIndex[lane]];
             }
             const auto belowValue = load<F>(belowValues);
-            const auto aboveValue = load<F>(aboveValues);
-            const auto out = (aboveValue - belowValue) * frac + belowValue;
+            const auto out = (load<F>(aboveValues) - belowValue) * frac + belowValue;
 
             lastOutput = out;
-            for (int ch = 0; ch < channelCount; ++ch)
-                writeIndex[ch] = writeIndex[ch] + 1 < length ? writeIndex[ch] + 1 : 0;
-            laneWriteIndex = laneWriteIndex + 1 < length ? laneWriteIndex + 1 : 0;
+            writeIndex = writeIndex + 1 < length ? writeIndex + 1 : 0;
             slot ^= 1;
 
-            store(state.weighted[i], out * tapGain.Next(smallestFloat));
+            store(state.weighted[i] + first, out * tapGain.Next(smallestFloat));
         }
 
         // The taps are summed in order, as the single-tap engine does.
-        for (int ch = 0; ch < channelCount; ++ch)
-            for (int i = 0; i < n; ++i)
-            {
-                auto sum = 0.0f;
-                for (int t = 0; t < 8; ++t)
-                    sum = sum + state.weighted[i][ch * 8 + t];
-                channels[ch][start + i] = sum;
-            }
+        for (int i = 0; i < n; ++i)
+        {
+            auto sum = 0.0f;
+            for (int t = 0; t < 8; ++t)
+                sum = sum + state.weighted[i][first + t];
+            samples[start + i] = sum;
+        }
     }
 
-    tapGain.Store(state.tapGain);
-    feedbackGain.Store(state.feedbackGain);
-    delay.Store(state.delay);
-    store(state.lastOutput, lastOutput);
-    store(state.highpassS1, s1);
-    store(state.highpassS2, s2);
-    for (int ch = 0; ch < channelCount; ++ch)
-    {
-        state.writeIndex[ch] = writeIndex[ch];
-        state.parity[ch] = slot;
-    }
+    tapGain.Store(state.tapGain, first);
+    feedbackGain.Store(state.feedbackGain, first);
+    delay.Store(state.delay, first);
+    store(state.lastOutput + first, lastOutput);
+    store(state.highpassS1 + first, s1);
+    store(state.highpassS2 + first, s2);
+    state.writeIndex[ch] = writeIndex;
+    state.parity[ch] = slot;
 }
 
 inline void render(VectorTapState& state, float* const* channels, int channelCount, int numSamples)
 {
-    if (channelCount == 1)
-        renderChannels<1>(state, channels, numSamples);
-    else
-        renderChannels<2>(state, channels, numSamples);
+    for (int ch = 0; ch < channelCount; ++ch)
+        renderChannel(state, ch, channels[ch], numSamples);
 }
