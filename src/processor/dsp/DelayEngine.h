@@ -9,7 +9,6 @@
 #include "TapBank.h"
 #include "TapControl.h"
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -62,11 +61,11 @@ private:
     std::unique_ptr<TapBank> taps;
     TapControl control;
 
-    std::array<OnePoleSmoother, numChannels> wetGainSmoothers;
-    std::array<OnePoleSmoother, numChannels> dryGainSmoothers;
-    std::array<std::vector<float>, numChannels> dryBuffers;
-    std::array<std::optional<BasicDelay>, numChannels> dryDelays;
-    std::array<std::optional<Limiter>, numChannels> limiters;
+    OnePoleSmoother wetGainSmoothers[numChannels];
+    OnePoleSmoother dryGainSmoothers[numChannels];
+    std::vector<float> dryBuffers[numChannels];
+    std::optional<BasicDelay> dryDelays[numChannels];
+    std::optional<Limiter> limiters[numChannels];
     bool lastPostLimiterOn = false;
 
     bool prepared = false;

@@ -4,7 +4,6 @@
 #include "FrequencyShift.h"
 #include "TapBank.h"
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -23,7 +22,7 @@ public:
 
 private:
     template <typename Object>
-    using PerTap = std::array<std::vector<std::shared_ptr<Object>>, numChannels>;
+    using PerTap = std::vector<std::shared_ptr<Object>>[numChannels];
 
     PerTap<FractionalDelayWithFeedback> taps;
     PerTap<FrequencyShift> tapShifters;

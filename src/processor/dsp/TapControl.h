@@ -5,8 +5,6 @@
 #include "Random.h"
 #include "TapBank.h"
 
-#include <array>
-
 /** The per-block control of the taps: their delays, feedback and on/off gains from the
     parameters, and the shift-frequency targets that the seven shift styles set. It holds the
     smoothers that the taps step per sample and the styles' random sequence, and is shared by
@@ -16,7 +14,7 @@ class TapControl
 public:
     static constexpr int numChannels = TapBank::numChannels;
     static constexpr int numTaps = TapBank::numTaps;
-    using TapSmoothers = std::array<std::array<OnePoleSmoother, numTaps>, numChannels>;
+    using TapSmoothers = OnePoleSmoother[numChannels][numTaps];
 
     /** Puts every smoother at rest at 0 (snapping to its first target) and restarts the random
         sequence. */

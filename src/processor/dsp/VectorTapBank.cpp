@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -75,9 +76,9 @@ void VectorTapBank::Prepare(float sampleRate, int lineLength, double delayCoeffi
         s.feedbackGain.coefficient[lane] = feedbackCoefficient;
         s.delay.coefficient[lane] = delayCoefficient;
     }
-    feedbackSnap.fill(true);
-    delaySnap.fill(true);
-    delaySamples.fill(length);
+    std::fill(std::begin(feedbackSnap), std::end(feedbackSnap), true);
+    std::fill(std::begin(delaySnap), std::end(delaySnap), true);
+    std::fill(std::begin(delaySamples), std::end(delaySamples), length);
 }
 
 void VectorTapBank::SetDelay(int ch, int t, int samples)
@@ -85,9 +86,9 @@ void VectorTapBank::SetDelay(int ch, int t, int samples)
     if (samples < 0 || samples >= state->length)
         return;
     const auto lane = ch * VectorTapState::lanesPerChannel + t;
-    delaySamples[static_cast<size_t>(lane)] = samples;
+    delaySamples[lane] = samples;
     state->delay.target[lane] = static_cast<double>(samples);
-    if (delaySnap[static_cast<size_t>(lane)])
+    if (delaySnap[lane])
         state->delay.current[lane] = state->delay.target[lane];
 }
 
@@ -95,13 +96,13 @@ void VectorTapBank::SetFeedback(int ch, int t, float gain)
 {
     const auto lane = ch * VectorTapState::lanesPerChannel + t;
     state->feedbackGain.target[lane] = std::isnan(gain) ? 0.0f : gain;
-    if (feedbackSnap[static_cast<size_t>(lane)])
+    if (feedbackSnap[lane])
         state->feedbackGain.current[lane] = state->feedbackGain.target[lane];
 }
 
 int VectorTapBank::GetDelaySamples(int ch, int t) const
 {
-    return delaySamples[static_cast<size_t>(ch * VectorTapState::lanesPerChannel + t)];
+    return delaySamples[ch * VectorTapState::lanesPerChannel + t];
 }
 
 void VectorTapBank::Render(float* const* channels, int channelCount, int numSamples,
@@ -119,7 +120,7 @@ void VectorTapBank::Render(float* const* channels, int channelCount, int numSamp
     storeLanes(s.tapGain, control.tapGainSmoothers, channelCount);
     for (int lane = 0; lane < channelCount * VectorTapState::lanesPerChannel; ++lane)
     {
-        feedbackSnap[static_cast<size_t>(lane)] = false;
-        delaySnap[static_cast<size_t>(lane)] = false;
+        feedbackSnap[lane] = false;
+        delaySnap[lane] = false;
     }
 }

@@ -4,7 +4,6 @@
 #include "TapBank.h"
 #include "VectorTapState.h"
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -31,7 +30,7 @@ private:
     std::unique_ptr<VectorTapState> state;
     std::vector<float> lines;
     // While set, a line's next target is taken at once (the first block after preparation).
-    std::array<bool, lanes> feedbackSnap{};
-    std::array<bool, lanes> delaySnap{};
-    std::array<int, lanes> delaySamples{};
+    bool feedbackSnap[lanes]{};
+    bool delaySnap[lanes]{};
+    int delaySamples[lanes]{};
 };
