@@ -129,15 +129,14 @@ void TBIAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamp
 void TBIAudioProcessor::releaseResources() {}
 
 //==============================================================================
+// The engine sets its own flush-to-zero mode for every block.
 void TBIAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
     renderBlock(buffer, 1);
 }
 
 void TBIAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
     renderBlock(buffer, 0);
 }
 

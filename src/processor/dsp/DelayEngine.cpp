@@ -119,23 +119,23 @@ void DelayEngine::Process(float* const* channels, int numChannelsToProcess, int 
 void DelayEngine::ProcessPiece(float* const* channels, int ins, int numSamples, bool active,
                                const EngineParameters& parameters, const LiveSwitch& postLimiter)
 {
+    // Bypass fades to the dry signal alone. Just above the bottom of their range the levels
+    // mute, so the knob's end is silence.
+    auto wetTarget = 0.0f;
+    auto dryTarget = 1.0f;
+    if (active)
+    {
+        const auto wetLin =
+            static_cast<float>(std::pow(10.0, static_cast<double>(parameters.wet) * 0.05));
+        const auto dryLin =
+            static_cast<float>(std::pow(10.0, static_cast<double>(parameters.dry) * 0.05));
+        wetTarget = parameters.wet < -17.0f ? 0.0f : wetLin;
+        dryTarget = parameters.dry > -17.0f ? dryLin : 0.0f;
+    }
     for (int ch = 0; ch < ins; ++ch)
     {
-        if (active)
-        {
-            const auto dryLin =
-                static_cast<float>(std::pow(10.0, static_cast<double>(parameters.dry) * 0.05));
-            const auto wetLin =
-                static_cast<float>(std::pow(10.0, static_cast<double>(parameters.wet) * 0.05));
-            // Just above the bottom of the range the levels mute, so the knob's end is silence.
-            wetGainSmoothers[ch].SetTarget(parameters.wet < -17.0f ? 0.0f : wetLin);
-            dryGainSmoothers[ch].SetTarget(parameters.dry > -17.0f ? dryLin : 0.0f);
-        }
-        else
-        {
-            wetGainSmoothers[ch].SetTarget(0.0f);
-            dryGainSmoothers[ch].SetTarget(1.0f);
-        }
+        wetGainSmoothers[ch].SetTarget(wetTarget);
+        dryGainSmoothers[ch].SetTarget(dryTarget);
         FAST::Copy(numSamples, channels[ch], dryBuffers[ch].data());
     }
 

@@ -37,17 +37,12 @@ float zeroIfNegligible(float r)
 {
     return (r < 0.01f || !std::isnormal(r)) ? 0.0f : r;
 }
-
-int shiftGlideSamples(double sampleRate)
-{
-    return static_cast<int>(sampleRate * static_cast<double>(0.0425f));
-}
 } // namespace
 
 void TapControl::Prepare(double rate)
 {
     sampleRate = rate;
-    const auto shiftCoefficient = smoothingCoefficient(shiftGlideSamples(rate));
+    shiftCoefficient = smoothingCoefficient(smoothingSamples(0.0425f, rate));
     const auto tapGainCoefficient = smoothingCoefficient(smoothingSamples(0.05f, rate));
     for (int ch = 0; ch < numChannels; ++ch)
         for (int t = 0; t < numTaps; ++t)
@@ -66,7 +61,6 @@ void TapControl::SetUpTaps(int ch, const EngineParameters& parameters, TapBank& 
     const auto delaySeconds = parameters.delay / 1000.0f;
     const auto feedback = parameters.feedback / 100.0f;
     const auto count = static_cast<int>(parameters.count);
-    const auto shiftCoefficient = smoothingCoefficient(shiftGlideSamples(sampleRate));
     const auto tapSampleRate = static_cast<float>(sampleRate);
 
     for (int t = 0; t < numTaps; ++t)

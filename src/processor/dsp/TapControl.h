@@ -36,5 +36,8 @@ public:
 
 private:
     double sampleRate = 48000.0;
+    // The 42.5 ms glide of the shift smoothers; every block puts it back (a STAR restart changes
+    // it for the rest of its block).
+    float shiftCoefficient = 1.0f;
     BAS::Random styleRandom{-12.0f, 12.0f, 4569u};
 };

@@ -1,6 +1,6 @@
 // The vectorised taps, written once over GCC's generic vector types and compiled once per
 // instruction set. Each kernel source includes this inside a namespace of its own, after
-// including <cstring> and defining in that namespace
+// including <cstring> and <type_traits> and defining in that namespace
 //     void sinCos8(const double* phase, double* sine, double* cosine)
 // for eight lanes. Nothing here includes a header, because it is read inside that namespace.
 //
