@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -60,9 +62,23 @@ double realTimeFactor(EnginePath path, double sampleRate, int blockSize, int sty
 
 /** The engine's real-time factor (seconds of stereo audio per second of one core) for every
     sample rate, block size and shift style, on the reference engine and each vector path this
-    processor has, with each path's ratio to the reference. */
-int main()
+    processor has, with each path's ratio to the reference. With arguments PATH RATE BLOCK STYLE
+    (as "avx2 48000 512 2") it measures that one cell, which is what a profiler wants. */
+int main(int argc, char** argv)
 {
+    if (argc == 5)
+    {
+        for (const auto path : allEnginePaths)
+            if (std::strcmp(nameOf(path), argv[1]) == 0 && isAvailable(path))
+            {
+                std::printf("%.1f\n", realTimeFactor(path, std::atof(argv[2]), std::atoi(argv[3]),
+                                                     std::atoi(argv[4])));
+                return 0;
+            }
+        std::fprintf(stderr, "No such path on this processor: %s\n", argv[1]);
+        return 1;
+    }
+
     std::vector<EnginePath> paths;
     for (const auto path : allEnginePaths)
         if (isAvailable(path))

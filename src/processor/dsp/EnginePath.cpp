@@ -32,9 +32,10 @@ bool isAvailable(EnginePath path)
         return true;
     // The compiler's check includes the operating system's support for the wider registers.
     case EnginePath::avx2:
-        return __builtin_cpu_supports("avx2") != 0;
+        return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
     case EnginePath::avx512:
-        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0;
+        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0 &&
+               __builtin_cpu_supports("fma") != 0;
 #else
     case EnginePath::sse2:
     case EnginePath::avx2:

@@ -1,20 +1,27 @@
-// The vectorised taps, written once over GCC's generic vector types and compiled once per
-// instruction set. Each kernel source includes this inside a namespace of its own, after
-// including <cstring> and <type_traits> and defining in that namespace
-//     void sinCos8(const double* phase, double* sine, double* cosine)
-// for eight lanes. Nothing here includes a header, because it is read inside that namespace.
+// The vectorised taps, written once over GCC's generic vector types of the processor's register
+// width and compiled once per instruction set. Each kernel source includes <cstring>, <limits>
+// and <utility>, then, inside a namespace of its own, defines
+//     constexpr int jointWidth, singleWidth;  // floats per register for 16 and for 8 lanes
+//     bool anyTrue(M mask);                   // any lane of a comparison result set
+//     V gather(const float* base, I index);   // base[index[lane]] for every lane
+//     void sinCos(D phase, D& sine, D& cosine);
+// for the vector types it uses, and includes this file. Nothing here includes a header, because
+// it is read inside that namespace.
 //
 // Every operation is the one the single-tap classes perform, in the same order and precision;
 // their branches become blends, so the results are equal bit for bit. The shift frequencies
 // depend only on the smoothers, so each chunk's sines and cosines are computed before its audio.
+// Vectors are never wider than a register: wider ones make the compiler compare lane by lane.
 
-template <int N>
+/** The vector types of one register of W floats: the same register holds W / 2 doubles. */
+template <int W>
 struct Lanes
 {
-    typedef float F __attribute__((vector_size(N * sizeof(float))));
-    typedef int I __attribute__((vector_size(N * sizeof(int))));
-    typedef double D __attribute__((vector_size(N * sizeof(double))));
-    typedef long long L __attribute__((vector_size(N * sizeof(long long))));
+    typedef float F __attribute__((vector_size(W * sizeof(float))));
+    typedef int I __attribute__((vector_size(W * sizeof(float))));
+    typedef double D __attribute__((vector_size(W * sizeof(float))));
+    typedef long long L __attribute__((vector_size(W * sizeof(float))));
+    typedef float HalfF __attribute__((vector_size(W * sizeof(float) / 2)));
 };
 
 template <typename V, typename T>
@@ -31,72 +38,74 @@ inline void store(T* destination, const V& v)
     std::memcpy(destination, &v, sizeof(V));
 }
 
-// Through memory as whole words: reading lanes one by one makes the compiler take the vector
-// apart element by element.
-template <typename M>
-inline bool anyTrue(const M& mask)
+/** Lanes Offset to Offset + n - 1 of a followed by b (lanes n... of b as lanes n + ...). */
+template <int Offset, typename Result, typename V, int... Index>
+inline Result pick(V a, V b, std::integer_sequence<int, Index...>)
 {
-    unsigned long long words[sizeof(M) / sizeof(unsigned long long)];
-    std::memcpy(words, &mask, sizeof(M));
-    unsigned long long any = 0;
-    for (const auto word : words)
-        any |= word;
-    return any != 0;
+    return __builtin_shufflevector(a, b, (Index + Offset)...);
 }
 
-template <typename I>
-inline bool isSet(const I& mask, int lane)
+template <int W>
+inline typename Lanes<W>::D lowerToDouble(typename Lanes<W>::F v)
 {
-    int lanes[sizeof(I) / sizeof(int)];
-    std::memcpy(lanes, &mask, sizeof(I));
-    return lanes[lane] != 0;
+    using HalfF = typename Lanes<W>::HalfF;
+    return __builtin_convertvector((pick<0, HalfF>(v, v, std::make_integer_sequence<int, W / 2>{})),
+                                   typename Lanes<W>::D);
 }
 
-template <int N>
-inline typename Lanes<N>::F absolute(typename Lanes<N>::F v)
+template <int W>
+inline typename Lanes<W>::D upperToDouble(typename Lanes<W>::F v)
 {
-    using I = typename Lanes<N>::I;
-    return (typename Lanes<N>::F)((I)v & 0x7fffffff);
+    using HalfF = typename Lanes<W>::HalfF;
+    return __builtin_convertvector(
+        (pick<W / 2, HalfF>(v, v, std::make_integer_sequence<int, W / 2>{})), typename Lanes<W>::D);
 }
 
-template <int N>
-inline typename Lanes<N>::D absolute(typename Lanes<N>::D v)
+template <int W>
+inline typename Lanes<W>::F toFloat(typename Lanes<W>::D lower, typename Lanes<W>::D upper)
 {
-    using L = typename Lanes<N>::L;
-    return (typename Lanes<N>::D)((L)v & 0x7fffffffffffffffLL);
+    using HalfF = typename Lanes<W>::HalfF;
+    return pick<0, typename Lanes<W>::F>(__builtin_convertvector(lower, HalfF),
+                                         __builtin_convertvector(upper, HalfF),
+                                         std::make_integer_sequence<int, W>{});
+}
+
+template <typename V>
+using BitsOf = decltype(V{} < V{});
+
+template <typename V>
+inline V absolute(V v)
+{
+    using Bits = BitsOf<V>;
+    using Element = typename std::remove_reference<decltype(Bits{}[0])>::type;
+    return (V)((Bits)v & std::numeric_limits<Element>::max());
 }
 
 /** OnePoleSmoother::Next on every lane: an arrived lane keeps its value, a step that would leave
     a subnormal stores 0, and a step that makes no progress snaps to the target. */
-template <int N, typename V>
-inline V nextSmoothed(V& current, V target, V coefficient, V smallestNormal)
-{
-    const V old = current;
-    V v = (target - current) * coefficient + current;
-    v = ((v != 0) & (absolute<N>(v) < smallestNormal)) ? V{} : v;
-    v = v == old ? target : v;
-    current = old == target ? old : v;
-    return current;
-}
-
-template <int N, typename Sample>
+template <typename V>
 struct SmootherLanes
 {
-    using V = typename std::conditional<sizeof(Sample) == 4, typename Lanes<N>::F,
-                                        typename Lanes<N>::D>::type;
-
-    explicit SmootherLanes(const VectorTapState::Smoothers<Sample>& s, int first = 0)
-        : current(load<V>(s.current + first)), target(load<V>(s.target + first)),
-          coefficient(load<V>(s.coefficient + first))
+    template <typename Sample>
+    void Load(const VectorTapState::Smoothers<Sample>& s, int first)
     {
+        current = load<V>(s.current + first);
+        target = load<V>(s.target + first);
+        coefficient = load<V>(s.coefficient + first);
     }
 
     V Next(V smallestNormal)
     {
-        return nextSmoothed<N>(current, target, coefficient, smallestNormal);
+        const V old = current;
+        V v = (target - current) * coefficient + current;
+        v = ((v != 0) & (absolute(v) < smallestNormal)) ? V{} : v;
+        v = v == old ? target : v;
+        current = old == target ? old : v;
+        return current;
     }
 
-    void Store(VectorTapState::Smoothers<Sample>& s, int first = 0) const
+    template <typename Sample>
+    void Store(VectorTapState::Smoothers<Sample>& s, int first) const
     {
         store(s.current + first, current);
     }
@@ -107,69 +116,91 @@ struct SmootherLanes
 };
 
 /** Zero when not a finite normal number: FrequencyShift's guard on its phase and increment. */
-template <int N>
-inline typename Lanes<N>::D flushed(typename Lanes<N>::D v)
+template <typename D>
+inline D flushed(D v)
 {
-    const auto magnitude = absolute<N>(v);
+    const auto magnitude = absolute(v);
     return ((magnitude >= 2.2250738585072014e-308) & (magnitude <= 1.7976931348623157e308)) ? v
                                                                                             : 0.0;
 }
 
-/** One shifter group of eight lanes (one channel's tap-input or feedback shifters) over a chunk:
-    steps its frequency smoothers, advances the phases and writes each sample's sine and cosine.
-    A lane group whose frequencies did not move keeps its increments, and one whose phases stand
-    still (0 Hz) keeps its sine and cosine: both are exact. */
+/** One shifter group (a channel's tap-input or feedback shifters, W lanes) over a chunk: steps
+    its frequency smoothers, advances the phases and writes each sample's sine and cosine. A group
+    whose frequencies did not move keeps its increments, and one whose phases stand still (0 Hz)
+    keeps its sine and cosine: both are exact. */
+template <int W>
 inline void shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* phases, int first,
                          int numSamples, float sampleRate, double (*sine)[VectorTapState::lanes],
                          double (*cosine)[VectorTapState::lanes])
 {
-    using F = Lanes<8>::F;
-    using D = Lanes<8>::D;
+    using F = typename Lanes<W>::F;
+    using D = typename Lanes<W>::D;
+    constexpr int half = W / 2;
     constexpr double twoPi = 6.283185307179586;
     const auto smallest = F{} + 1.17549435e-38f;
     const auto rate = static_cast<double>(sampleRate);
 
-    SmootherLanes<8, float> frequency(smoothers, first);
-    auto phase = load<D>(phases + first);
+    SmootherLanes<F> frequency;
+    frequency.Load(smoothers, first);
+    D phase[2] = {load<D>(phases + first), load<D>(phases + first + half)};
     auto lastFrequency = frequency.current;
-    auto increment = flushed<8>(__builtin_convertvector(lastFrequency, D) / rate * twoPi);
-    D lastPhase = phase;
-    alignas(64) double s[8];
-    alignas(64) double c[8];
-    sinCos8(phases + first, s, c);
+    D increment[2] = {flushed(lowerToDouble<W>(lastFrequency) / rate * twoPi),
+                      flushed(upperToDouble<W>(lastFrequency) / rate * twoPi)};
+    D lastPhase[2] = {phase[0], phase[1]};
+    D s[2];
+    D c[2];
+    for (int h = 0; h < 2; ++h)
+        sinCos(phase[h], s[h], c[h]);
 
     for (int i = 0; i < numSamples; ++i)
     {
         const auto f = frequency.Next(smallest);
         if (anyTrue(f != lastFrequency))
         {
-            increment = flushed<8>(__builtin_convertvector(f, D) / rate * twoPi);
+            increment[0] = flushed(lowerToDouble<W>(f) / rate * twoPi);
+            increment[1] = flushed(upperToDouble<W>(f) / rate * twoPi);
             lastFrequency = f;
         }
-        if (anyTrue(phase != lastPhase))
+        for (int h = 0; h < 2; ++h)
         {
-            alignas(64) double p[8];
-            store(p, phase);
-            sinCos8(p, s, c);
-            lastPhase = phase;
-        }
-        std::memcpy(sine[i] + first, s, sizeof s);
-        std::memcpy(cosine[i] + first, c, sizeof c);
+            if (anyTrue(phase[h] != lastPhase[h]))
+            {
+                sinCos(phase[h], s[h], c[h]);
+                lastPhase[h] = phase[h];
+            }
+            store(sine[i] + first + h * half, s[h]);
+            store(cosine[i] + first + h * half, c[h]);
 
-        phase = phase + increment;
-        phase = phase >= twoPi ? phase - twoPi : (phase < 0.0 ? phase + twoPi : phase);
-        phase = flushed<8>(phase);
+            auto p = phase[h] + increment[h];
+            p = p >= twoPi ? p - twoPi : (p < 0.0 ? p + twoPi : p);
+            phase[h] = flushed(p);
+        }
     }
     frequency.Store(smoothers, first);
-    store(phases + first, phase);
+    store(phases + first, phase[0]);
+    store(phases + first + half, phase[1]);
 }
 
-/** HilbertAllpassPair::ProcessSample on every lane, with the states in parity slots. */
-template <int N>
-inline void splitLanes(VectorTapState::Splitters& s, int slot, int first, typename Lanes<N>::F x,
-                       typename Lanes<N>::F& quadrature, typename Lanes<N>::F& inPhase)
+inline void clearSplitterLane(VectorTapState::Splitters& s, int lane)
 {
-    using F = typename Lanes<N>::F;
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        s.input[slot][lane] = 0.0f;
+        for (int k = 0; k < 4; ++k)
+            s.chainA[slot][k][lane] = s.chainB[slot][k][lane] = 0.0f;
+    }
+    s.delayedA[lane] = 0.0f;
+}
+
+/** FrequencyShift::ProcessSingle on W lanes, with HilbertAllpassPair's states in parity slots.
+    A non-finite result clears the lane's splitter and gives 0. */
+template <int W>
+inline typename Lanes<W>::F shifted(VectorTapState::Splitters& s, int slot, int first,
+                                    typename Lanes<W>::F x, const double* sine,
+                                    const double* cosine)
+{
+    using F = typename Lanes<W>::F;
+    using D = typename Lanes<W>::D;
     static constexpr float a[4] = {0.479400873f, 0.876218498f, 0.976597607f, 0.997499228f};
     static constexpr float b[4] = {0.161758497f, 0.733028948f, 0.945349693f, 0.990599155f};
 
@@ -185,188 +216,225 @@ inline void splitLanes(VectorTapState::Splitters& s, int slot, int first, typena
         store(s.chainA[slot][k] + first, y);
         olderIn = olderOut;
     }
-    quadrature = load<F>(s.delayedA + first);
+    const auto quadrature = load<F>(s.delayedA + first);
     store(s.delayedA + first, y);
 
-    auto z = x;
+    auto inPhase = x;
     olderIn = olderInput;
     for (int k = 0; k < 4; ++k)
     {
         const auto olderOut = load<F>(s.chainB[slot][k] + first);
-        z = b[k] * (z + olderOut) - olderIn;
-        store(s.chainB[slot][k] + first, z);
+        inPhase = b[k] * (inPhase + olderOut) - olderIn;
+        store(s.chainB[slot][k] + first, inPhase);
         olderIn = olderOut;
     }
-    inPhase = z;
-}
 
-inline void clearSplitterLane(VectorTapState::Splitters& s, int lane)
-{
-    for (int slot = 0; slot < 2; ++slot)
-    {
-        s.input[slot][lane] = 0.0f;
-        for (int k = 0; k < 4; ++k)
-            s.chainA[slot][k][lane] = s.chainB[slot][k][lane] = 0.0f;
-    }
-    s.delayedA[lane] = 0.0f;
-}
-
-/** FrequencyShift::ProcessSingle's output and guard: a non-finite result clears the lane's
-    splitter and gives 0. */
-template <int N>
-inline typename Lanes<N>::F shiftedLanes(VectorTapState::Splitters& s, int slot, int first,
-                                         typename Lanes<N>::F x, const double* sine,
-                                         const double* cosine)
-{
-    using F = typename Lanes<N>::F;
-    using D = typename Lanes<N>::D;
-    F quadrature;
-    F inPhase;
-    splitLanes<N>(s, slot, first, x, quadrature, inPhase);
-    const auto y =
-        __builtin_convertvector(__builtin_convertvector(inPhase, D) * load<D>(cosine) -
-                                    __builtin_convertvector(quadrature, D) * load<D>(sine),
-                                F);
-    const auto finite = absolute<N>(y) <= 3.40282347e+38f;
+    constexpr int half = W / 2;
+    const auto lower =
+        lowerToDouble<W>(inPhase) * load<D>(cosine) - lowerToDouble<W>(quadrature) * load<D>(sine);
+    const auto upper = upperToDouble<W>(inPhase) * load<D>(cosine + half) -
+                       upperToDouble<W>(quadrature) * load<D>(sine + half);
+    const auto result = toFloat<W>(lower, upper);
+    const auto finite = absolute(result) <= 3.40282347e+38f;
     if (!anyTrue(~finite))
-        return y;
-    for (int lane = 0; lane < N; ++lane)
-        if (!isSet(finite, lane))
+        return result;
+    for (int lane = 0; lane < W; ++lane)
+        if (finite[lane] == 0)
             clearSplitterLane(s, first + lane);
-    return finite ? y : F{};
+    return finite ? result : F{};
 }
 
-/** The eight taps of one channel over numSamples samples. One channel at a time keeps every
-    vector at eight lanes, which each instruction set handles natively (wider generic vectors
-    make the compiler compare lane by lane). */
-inline void renderChannel(VectorTapState& state, int ch, float* samples, int numSamples)
+/** One register of taps: the smoothers, feedback state and high-pass state the sample loop keeps
+    in registers, and FractionalDelayWithFeedback::ProcessSample on its lanes. */
+template <int W>
+struct TapLanes
 {
-    constexpr int N = 8;
-    using F = Lanes<N>::F;
-    using I = Lanes<N>::I;
-    using D = Lanes<N>::D;
-    using L = Lanes<N>::L;
-    const int first = ch * VectorTapState::lanesPerChannel;
+    using F = typename Lanes<W>::F;
+    using I = typename Lanes<W>::I;
+    using D = typename Lanes<W>::D;
+    static constexpr int half = W / 2;
+    static constexpr int stride = VectorTapState::lanes;
 
-    const auto smallestFloat = F{} + 1.17549435e-38f;
-    const auto smallestDouble = D{} + 2.2250738585072014e-308;
-    SmootherLanes<N, float> tapGain(state.tapGain, first);
-    SmootherLanes<N, float> feedbackGain(state.feedbackGain, first);
-    SmootherLanes<N, double> delay(state.delay, first);
-    auto lastOutput = load<F>(state.lastOutput + first);
-    auto s1 = load<D>(state.highpassS1 + first);
-    auto s2 = load<D>(state.highpassS2 + first);
+    void Load(const VectorTapState& s, int first)
+    {
+        tapGain.Load(s.tapGain, first);
+        feedbackGain.Load(s.feedbackGain, first);
+        for (int h = 0; h < 2; ++h)
+        {
+            delay[h].Load(s.delay, first + h * half);
+            s1[h] = load<D>(s.highpassS1 + first + h * half);
+            s2[h] = load<D>(s.highpassS2 + first + h * half);
+        }
+        lastOutput = load<F>(s.lastOutput + first);
+        for (int lane = 0; lane < W; ++lane)
+            laneIndex[lane] = first + lane;
+    }
 
+    void Store(VectorTapState& s, int first) const
+    {
+        tapGain.Store(s.tapGain, first);
+        feedbackGain.Store(s.feedbackGain, first);
+        for (int h = 0; h < 2; ++h)
+        {
+            delay[h].Store(s.delay, first + h * half);
+            store(s.highpassS1 + first + h * half, s1[h]);
+            store(s.highpassS2 + first + h * half, s2[h]);
+        }
+        store(s.lastOutput + first, lastOutput);
+    }
+
+    /** One sample of the lanes from first on: x is each lane's input, i the sample in the chunk.
+        The feedback processor is the feedback shifter followed by the high-pass and soft clip. */
+    void Step(VectorTapState& s, int first, int slot, int i, F x, int writeIndex)
+    {
+        const auto smallestFloat = F{} + 1.17549435e-38f;
+        const auto smallestDouble = D{} + 2.2250738585072014e-308;
+
+        const auto shiftedInput =
+            shifted<W>(s.tapSplitters, slot, first, x, s.tapSin[i] + first, s.tapCos[i] + first);
+        const auto g = feedbackGain.Next(smallestFloat);
+        const auto fedBack = shifted<W>(s.feedbackSplitters, slot, first, lastOutput * g,
+                                        s.feedbackSin[i] + first, s.feedbackCos[i] + first);
+
+        D hp[2];
+        for (int h = 0; h < 2; ++h)
+        {
+            const auto in = h == 0 ? lowerToDouble<W>(fedBack) : upperToDouble<W>(fedBack);
+            hp[h] = (in - s.highpassGainPlusOne * s1[h] - s2[h]) / s.highpassDenominator;
+            const auto bp = s.highpassGain * hp[h] + s1[h];
+            s1[h] = s1[h] + s.highpassTwoGain * hp[h];
+            s2[h] = s2[h] + s.highpassTwoGain * bp;
+            const auto finiteStates = (absolute(s1[h]) <= 1.7976931348623157e308) &
+                                      (absolute(s2[h]) <= 1.7976931348623157e308);
+            s1[h] = finiteStates ? s1[h] : D{};
+            s2[h] = finiteStates ? s2[h] : D{};
+        }
+
+        const auto r = toFloat<W>(hp[0], hp[1]);
+        auto magnitude = absolute(r);
+        if (anyTrue(magnitude > 0.95f))
+        {
+            const auto d = magnitude - 0.95f;
+            const auto sq = 20.0f * d;
+            const auto soft = d / (sq * sq + 1.0f) + 0.95f;
+            magnitude = magnitude > 1.0f ? F{} + 0.975f : (magnitude > 0.95f ? soft : magnitude);
+        }
+        const auto clipped =
+            (F)(((I)magnitude & 0x7fffffff) | ((I)r & static_cast<int>(0x80000000u)));
+        float* const lines = s.lines;
+        store(lines + static_cast<long>(writeIndex) * stride + first, clipped + shiftedInput);
+
+        const auto length = s.length;
+        const auto lengthF = static_cast<float>(length);
+        const auto d = toFloat<W>(delay[0].Next(smallestDouble), delay[1].Next(smallestDouble));
+        auto p = static_cast<float>(writeIndex) - d;
+        p = p < 0.0f ? p + lengthF : p;
+        p = p >= lengthF ? p - lengthF : p;
+        const auto whole = __builtin_convertvector(p, I);
+        const auto frac = p - __builtin_convertvector(whole, F);
+        const auto below = whole >= length ? whole - length : whole;
+        auto above = __builtin_convertvector(p + 1.0f, I);
+        above = above >= length ? above - length : above;
+        const F belowValue = gather(lines, below * stride + laneIndex);
+        const F aboveValue = gather(lines, above * stride + laneIndex);
+        lastOutput = (aboveValue - belowValue) * frac + belowValue;
+
+        store(s.weighted[i] + first, lastOutput * tapGain.Next(smallestFloat));
+    }
+
+    SmootherLanes<F> tapGain;
+    SmootherLanes<F> feedbackGain;
+    SmootherLanes<D> delay[2];
+    D s1[2];
+    D s2[2];
+    F lastOutput;
+    I laneIndex;
+};
+
+/** The taps of L lanes from first on (one channel's eight, or both channels' sixteen) over
+    numSamples samples, replacing each channel's samples by the sum of its weighted taps. The
+    group's channels share one write position and parity. */
+template <int W, int L>
+inline void renderGroup(VectorTapState& state, int first, float* const* channels, int numSamples)
+{
+    constexpr int perChannel = VectorTapState::lanesPerChannel;
+    static_assert(L % W == 0 && (W <= perChannel || W == 2 * perChannel),
+                  "a register holds the lanes of one channel or of both");
+    constexpr int blocks = L / W;
+    using F = typename Lanes<W>::F;
+
+    const int channel = first / perChannel;
+    typename Lanes<W>::I lane{};
+    for (int j = 0; j < W; ++j)
+        lane[j] = j;
+    // With both channels in one register, its upper half is the second channel.
+    const auto secondChannel = lane >= perChannel;
+    TapLanes<W> taps[blocks];
+    for (int b = 0; b < blocks; ++b)
+        taps[b].Load(state, first + b * W);
     const auto length = state.length;
-    const auto lengthF = static_cast<float>(length);
-    float* const lines = state.lines + static_cast<long>(ch) * length * 8;
-    alignas(64) int laneValues[N];
-    for (int lane = 0; lane < N; ++lane)
-        laneValues[lane] = lane;
-    const auto tapIndex = load<I>(laneValues);
-    int slot = state.parity[ch];
-    int writeIndex = state.writeIndex[ch];
+    int slot = state.parity[channel];
+    int writeIndex = state.writeIndex[channel];
 
     for (int start = 0; start < numSamples; start += VectorTapState::chunk)
     {
         const int n =
             numSamples - start < VectorTapState::chunk ? numSamples - start : VectorTapState::chunk;
-        shifterChunk(state.tapShift, state.tapPhase, first, n, state.sampleRate, state.tapSin,
-                     state.tapCos);
-        shifterChunk(state.feedbackShift, state.feedbackPhase, first, n, state.sampleRate,
-                     state.feedbackSin, state.feedbackCos);
+        for (int b = 0; b < blocks; ++b)
+        {
+            shifterChunk<W>(state.tapShift, state.tapPhase, first + b * W, n, state.sampleRate,
+                            state.tapSin, state.tapCos);
+            shifterChunk<W>(state.feedbackShift, state.feedbackPhase, first + b * W, n,
+                            state.sampleRate, state.feedbackSin, state.feedbackCos);
+        }
 
         for (int i = 0; i < n; ++i)
         {
-            const auto x = F{} + samples[start + i];
-            const auto shiftedInput =
-                shiftedLanes<N>(state.tapSplitters, slot, first, x, state.tapSin[i] + first,
-                                state.tapCos[i] + first);
-
-            // FractionalDelayWithFeedback::ProcessSample, its feedbackProcessor being the
-            // feedback shifter.
-            const auto g = feedbackGain.Next(smallestFloat);
-            const auto fedBack =
-                shiftedLanes<N>(state.feedbackSplitters, slot, first, lastOutput * g,
-                                state.feedbackSin[i] + first, state.feedbackCos[i] + first);
-
-            const auto hp =
-                (__builtin_convertvector(fedBack, D) - state.highpassGainPlusOne * s1 - s2) /
-                state.highpassDenominator;
-            const auto bp = state.highpassGain * hp + s1;
-            s1 = s1 + state.highpassTwoGain * hp;
-            s2 = s2 + state.highpassTwoGain * bp;
-            const L finiteStates = (absolute<N>(s1) <= 1.7976931348623157e308) &
-                                   (absolute<N>(s2) <= 1.7976931348623157e308);
-            s1 = finiteStates ? s1 : D{};
-            s2 = finiteStates ? s2 : D{};
-
-            const auto r = __builtin_convertvector(hp, F);
-            auto magnitude = absolute<N>(r);
-            if (anyTrue(magnitude > 0.95f))
+            for (int b = 0; b < blocks; ++b)
             {
-                const auto d = magnitude - 0.95f;
-                const auto sq = 20.0f * d;
-                const auto soft = d / (sq * sq + 1.0f) + 0.95f;
-                magnitude =
-                    magnitude > 1.0f ? F{} + 0.975f : (magnitude > 0.95f ? soft : magnitude);
+                F x;
+                if constexpr (W > perChannel)
+                    x = secondChannel ? F{} + channels[1][start + i] : F{} + channels[0][start + i];
+                else
+                    x = F{} + channels[b * W / perChannel][start + i];
+                taps[b].Step(state, first + b * W, slot, i, x, writeIndex);
             }
-            const auto clipped =
-                (F)(((I)magnitude & 0x7fffffff) | ((I)r & static_cast<int>(0x80000000u)));
-            store(lines + static_cast<long>(writeIndex) * 8, clipped + shiftedInput);
-
-            const auto d = __builtin_convertvector(delay.Next(smallestDouble), F);
-            auto p = static_cast<float>(writeIndex) - d;
-            p = p < 0.0f ? p + lengthF : p;
-            p = p >= lengthF ? p - lengthF : p;
-            const auto whole = __builtin_convertvector(p, I);
-            const auto frac = p - __builtin_convertvector(whole, F);
-            const auto below = whole >= length ? whole - length : whole;
-            auto above = __builtin_convertvector(p + 1.0f, I);
-            above = above >= length ? above - length : above;
-            alignas(64) int belowIndex[N];
-            alignas(64) int aboveIndex[N];
-            store(belowIndex, below * 8 + tapIndex);
-            store(aboveIndex, above * 8 + tapIndex);
-            alignas(64) float belowValues[N];
-            alignas(64) float aboveValues[N];
-            for (int lane = 0; lane < N; ++lane)
-            {
-                belowValues[lane] = lines[belowIndex[lane]];
-                aboveValues[lane] = lines[aboveIndex[lane]];
-            }
-            const auto belowValue = load<F>(belowValues);
-            const auto out = (load<F>(aboveValues) - belowValue) * frac + belowValue;
-
-            lastOutput = out;
             writeIndex = writeIndex + 1 < length ? writeIndex + 1 : 0;
             slot ^= 1;
-
-            store(state.weighted[i] + first, out * tapGain.Next(smallestFloat));
         }
 
         // The taps are summed in order, as the single-tap engine does.
-        for (int i = 0; i < n; ++i)
-        {
-            auto sum = 0.0f;
-            for (int t = 0; t < 8; ++t)
-                sum = sum + state.weighted[i][first + t];
-            samples[start + i] = sum;
-        }
+        for (int c = 0; c < L / perChannel; ++c)
+            for (int i = 0; i < n; ++i)
+            {
+                const float* const weighted = state.weighted[i] + first + c * perChannel;
+                auto sum = 0.0f;
+                for (int t = 0; t < perChannel; ++t)
+                    sum = sum + weighted[t];
+                channels[c][start + i] = sum;
+            }
     }
 
-    tapGain.Store(state.tapGain, first);
-    feedbackGain.Store(state.feedbackGain, first);
-    delay.Store(state.delay, first);
-    store(state.lastOutput + first, lastOutput);
-    store(state.highpassS1 + first, s1);
-    store(state.highpassS2 + first, s2);
-    state.writeIndex[ch] = writeIndex;
-    state.parity[ch] = slot;
+    for (int b = 0; b < blocks; ++b)
+        taps[b].Store(state, first + b * W);
+    for (int c = 0; c < L / perChannel; ++c)
+    {
+        state.writeIndex[channel + c] = writeIndex;
+        state.parity[channel + c] = slot;
+    }
 }
 
+/** Both channels in one pass when they are in step (always, unless the channel count changed
+    since preparation), otherwise one channel at a time. */
 inline void render(VectorTapState& state, float* const* channels, int channelCount, int numSamples)
 {
+    constexpr int perChannel = VectorTapState::lanesPerChannel;
+    if (channelCount == 2 && state.writeIndex[0] == state.writeIndex[1] &&
+        state.parity[0] == state.parity[1])
+    {
+        renderGroup<jointWidth, 2 * perChannel>(state, 0, channels, numSamples);
+        return;
+    }
     for (int ch = 0; ch < channelCount; ++ch)
-        renderChannel(state, ch, channels[ch], numSamples);
+        renderGroup<singleWidth, perChannel>(state, ch * perChannel, channels + ch, numSamples);
 }

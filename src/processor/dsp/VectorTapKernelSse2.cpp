@@ -3,19 +3,37 @@
 #include <sleef.h>
 
 #include <cstring>
+#include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace sse2
 {
-// SLEEF's 1-ulp sine and cosine without fused multiply-add, as on the AVX2 and AVX-512 paths.
-inline void sinCos8(const double* phase, double* sine, double* cosine)
+// Four floats or two doubles per register.
+constexpr int jointWidth = 4;
+constexpr int singleWidth = 4;
+
+template <typename M>
+inline bool anyTrue(M mask)
 {
-    for (int i = 0; i < 8; i += 2)
-    {
-        const auto r = Sleef_sincosd2_u10sse2(_mm_loadu_pd(phase + i));
-        _mm_storeu_pd(sine + i, r.x);
-        _mm_storeu_pd(cosine + i, r.y);
-    }
+    return _mm_movemask_epi8((__m128i)mask) != 0;
+}
+
+// SSE2 has no gather: the lanes are read one by one.
+template <typename I>
+inline auto gather(const float* base, I index)
+{
+    typedef float F __attribute__((vector_size(sizeof(I))));
+    return F{base[index[0]], base[index[1]], base[index[2]], base[index[3]]};
+}
+
+// SLEEF's 1-ulp sine and cosine.
+template <typename D>
+inline void sinCos(D phase, D& sine, D& cosine)
+{
+    const auto r = Sleef_sincosd2_u10sse2((__m128d)phase);
+    sine = (D)r.x;
+    cosine = (D)r.y;
 }
 
 #include "VectorTapKernel.h"

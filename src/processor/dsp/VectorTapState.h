@@ -50,8 +50,8 @@ struct VectorTapState
     int writeIndex[2];
     int parity[2];
 
-    // The lines, interleaved per channel: sample position p of tap t of channel ch is at
-    // lines[(ch * length + p) * 8 + t].
+    // The lines, interleaved: sample position p of lane l is at lines[p * lanes + l], so that
+    // one sample of all sixteen is one store.
     float* lines;
     int length;
 
