@@ -3,7 +3,9 @@
 // and <utility>, then, inside a namespace of its own, defines
 //     constexpr int jointWidth, singleWidth;  // floats per register for 16 and for 8 lanes
 //     bool anyTrue(M mask);                   // any lane of a comparison result set
-//     V gather(const float* base, I index);   // base[index[lane]] for every lane
+//     F gather(const float* base, I index);   // base[index[lane]] for every lane
+//     void widen(F v, D& lower, D& upper);    // the halves of v as doubles
+//     F narrow<F>(D lower, D upper);          // and back, rounded
 //     void sinCos(D phase, D& sine, D& cosine);
 // for the vector types it uses, and includes this file. Nothing here includes a header, because
 // it is read inside that namespace.
@@ -36,38 +38,6 @@ template <typename V, typename T>
 inline void store(T* destination, const V& v)
 {
     std::memcpy(destination, &v, sizeof(V));
-}
-
-/** Lanes Offset to Offset + n - 1 of a followed by b (lanes n... of b as lanes n + ...). */
-template <int Offset, typename Result, typename V, int... Index>
-inline Result pick(V a, V b, std::integer_sequence<int, Index...>)
-{
-    return __builtin_shufflevector(a, b, (Index + Offset)...);
-}
-
-template <int W>
-inline typename Lanes<W>::D lowerToDouble(typename Lanes<W>::F v)
-{
-    using HalfF = typename Lanes<W>::HalfF;
-    return __builtin_convertvector((pick<0, HalfF>(v, v, std::make_integer_sequence<int, W / 2>{})),
-                                   typename Lanes<W>::D);
-}
-
-template <int W>
-inline typename Lanes<W>::D upperToDouble(typename Lanes<W>::F v)
-{
-    using HalfF = typename Lanes<W>::HalfF;
-    return __builtin_convertvector(
-        (pick<W / 2, HalfF>(v, v, std::make_integer_sequence<int, W / 2>{})), typename Lanes<W>::D);
-}
-
-template <int W>
-inline typename Lanes<W>::F toFloat(typename Lanes<W>::D lower, typename Lanes<W>::D upper)
-{
-    using HalfF = typename Lanes<W>::HalfF;
-    return pick<0, typename Lanes<W>::F>(__builtin_convertvector(lower, HalfF),
-                                         __builtin_convertvector(upper, HalfF),
-                                         std::make_integer_sequence<int, W>{});
 }
 
 template <typename V>
@@ -144,8 +114,10 @@ inline void shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* ph
     frequency.Load(smoothers, first);
     D phase[2] = {load<D>(phases + first), load<D>(phases + first + half)};
     auto lastFrequency = frequency.current;
-    D increment[2] = {flushed(lowerToDouble<W>(lastFrequency) / rate * twoPi),
-                      flushed(upperToDouble<W>(lastFrequency) / rate * twoPi)};
+    D increment[2];
+    widen(lastFrequency, increment[0], increment[1]);
+    for (int h = 0; h < 2; ++h)
+        increment[h] = flushed(increment[h] / rate * twoPi);
     D lastPhase[2] = {phase[0], phase[1]};
     D s[2];
     D c[2];
@@ -157,8 +129,9 @@ inline void shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* ph
         const auto f = frequency.Next(smallest);
         if (anyTrue(f != lastFrequency))
         {
-            increment[0] = flushed(lowerToDouble<W>(f) / rate * twoPi);
-            increment[1] = flushed(upperToDouble<W>(f) / rate * twoPi);
+            widen(f, increment[0], increment[1]);
+            for (int h = 0; h < 2; ++h)
+                increment[h] = flushed(increment[h] / rate * twoPi);
             lastFrequency = f;
         }
         for (int h = 0; h < 2; ++h)
@@ -230,11 +203,15 @@ inline typename Lanes<W>::F shifted(VectorTapState::Splitters& s, int slot, int 
     }
 
     constexpr int half = W / 2;
-    const auto lower =
-        lowerToDouble<W>(inPhase) * load<D>(cosine) - lowerToDouble<W>(quadrature) * load<D>(sine);
-    const auto upper = upperToDouble<W>(inPhase) * load<D>(cosine + half) -
-                       upperToDouble<W>(quadrature) * load<D>(sine + half);
-    const auto result = toFloat<W>(lower, upper);
+    D inPhaseLower;
+    D inPhaseUpper;
+    D quadratureLower;
+    D quadratureUpper;
+    widen(inPhase, inPhaseLower, inPhaseUpper);
+    widen(quadrature, quadratureLower, quadratureUpper);
+    const auto result =
+        narrow<F>(inPhaseLower * load<D>(cosine) - quadratureLower * load<D>(sine),
+                  inPhaseUpper * load<D>(cosine + half) - quadratureUpper * load<D>(sine + half));
     const auto finite = absolute(result) <= 3.40282347e+38f;
     if (!anyTrue(~finite))
         return result;
@@ -242,6 +219,22 @@ inline typename Lanes<W>::F shifted(VectorTapState::Splitters& s, int slot, int 
         if (finite[lane] == 0)
             clearSplitterLane(s, first + lane);
     return finite ? result : F{};
+}
+
+/** Writes the smoother's next n values into rows (at lane first), or only its current value into
+    the first row when every lane has arrived; returns the row step: 1, or 0 when arrived. */
+template <typename V>
+inline int stepInto(SmootherLanes<V>& smoother, V smallestNormal,
+                    float (*rows)[VectorTapState::lanes], int first, int n)
+{
+    if (!anyTrue(smoother.current != smoother.target))
+    {
+        store(rows[0] + first, smoother.current);
+        return 0;
+    }
+    for (int i = 0; i < n; ++i)
+        store(rows[i] + first, smoother.Next(smallestNormal));
+    return 1;
 }
 
 /** One register of taps: the smoothers, feedback state and high-pass state the sample loop keeps
@@ -283,24 +276,44 @@ struct TapLanes
         store(s.lastOutput + first, lastOutput);
     }
 
+    /** Steps the gain and delay smoothers over the n samples of a chunk into the state's rows:
+        they never depend on the audio. A smoother whose lanes have all arrived stays where it is,
+        so only its first row is written and every sample reads that one. */
+    void Control(VectorTapState& s, int first, int n)
+    {
+        const auto smallestFloat = F{} + 1.17549435e-38f;
+        const auto smallestDouble = D{} + 2.2250738585072014e-308;
+        tapGainStep = stepInto(tapGain, smallestFloat, s.tapGainAt, first, n);
+        feedbackGainStep = stepInto(feedbackGain, smallestFloat, s.feedbackGainAt, first, n);
+
+        delayStep = anyTrue(delay[0].current != delay[0].target) ||
+                            anyTrue(delay[1].current != delay[1].target)
+                        ? 1
+                        : 0;
+        if (delayStep == 0)
+            store(s.delayAt[0] + first, narrow<F>(delay[0].current, delay[1].current));
+        else
+            for (int i = 0; i < n; ++i)
+                store(s.delayAt[i] + first,
+                      narrow<F>(delay[0].Next(smallestDouble), delay[1].Next(smallestDouble)));
+    }
+
     /** One sample of the lanes from first on: x is each lane's input, i the sample in the chunk.
         The feedback processor is the feedback shifter followed by the high-pass and soft clip. */
     void Step(VectorTapState& s, int first, int slot, int i, F x, int writeIndex)
     {
-        const auto smallestFloat = F{} + 1.17549435e-38f;
-        const auto smallestDouble = D{} + 2.2250738585072014e-308;
-
         const auto shiftedInput =
             shifted<W>(s.tapSplitters, slot, first, x, s.tapSin[i] + first, s.tapCos[i] + first);
-        const auto g = feedbackGain.Next(smallestFloat);
+        const auto g = load<F>(s.feedbackGainAt[i * feedbackGainStep] + first);
         const auto fedBack = shifted<W>(s.feedbackSplitters, slot, first, lastOutput * g,
                                         s.feedbackSin[i] + first, s.feedbackCos[i] + first);
 
         D hp[2];
+        D in[2];
+        widen(fedBack, in[0], in[1]);
         for (int h = 0; h < 2; ++h)
         {
-            const auto in = h == 0 ? lowerToDouble<W>(fedBack) : upperToDouble<W>(fedBack);
-            hp[h] = (in - s.highpassGainPlusOne * s1[h] - s2[h]) / s.highpassDenominator;
+            hp[h] = (in[h] - s.highpassGainPlusOne * s1[h] - s2[h]) / s.highpassDenominator;
             const auto bp = s.highpassGain * hp[h] + s1[h];
             s1[h] = s1[h] + s.highpassTwoGain * hp[h];
             s2[h] = s2[h] + s.highpassTwoGain * bp;
@@ -310,7 +323,7 @@ struct TapLanes
             s2[h] = finiteStates ? s2[h] : D{};
         }
 
-        const auto r = toFloat<W>(hp[0], hp[1]);
+        const auto r = narrow<F>(hp[0], hp[1]);
         auto magnitude = absolute(r);
         if (anyTrue(magnitude > 0.95f))
         {
@@ -326,7 +339,7 @@ struct TapLanes
 
         const auto length = s.length;
         const auto lengthF = static_cast<float>(length);
-        const auto d = toFloat<W>(delay[0].Next(smallestDouble), delay[1].Next(smallestDouble));
+        const auto d = load<F>(s.delayAt[i * delayStep] + first);
         auto p = static_cast<float>(writeIndex) - d;
         p = p < 0.0f ? p + lengthF : p;
         p = p >= lengthF ? p - lengthF : p;
@@ -339,7 +352,7 @@ struct TapLanes
         const F aboveValue = gather(lines, above * stride + laneIndex);
         lastOutput = (aboveValue - belowValue) * frac + belowValue;
 
-        store(s.weighted[i] + first, lastOutput * tapGain.Next(smallestFloat));
+        store(s.weighted[i] + first, lastOutput * load<F>(s.tapGainAt[i * tapGainStep] + first));
     }
 
     SmootherLanes<F> tapGain;
@@ -349,6 +362,10 @@ struct TapLanes
     D s2[2];
     F lastOutput;
     I laneIndex;
+    // 1 while a smoother moves within the chunk, 0 when all its lanes have arrived.
+    int tapGainStep = 1;
+    int feedbackGainStep = 1;
+    int delayStep = 1;
 };
 
 /** The taps of L lanes from first on (one channel's eight, or both channels' sixteen) over
@@ -386,6 +403,7 @@ inline void renderGroup(VectorTapState& state, int first, float* const* channels
                             state.tapSin, state.tapCos);
             shifterChunk<W>(state.feedbackShift, state.feedbackPhase, first + b * W, n,
                             state.sampleRate, state.feedbackSin, state.feedbackCos);
+            taps[b].Control(state, first + b * W, n);
         }
 
         for (int i = 0; i < n; ++i)

@@ -13,19 +13,36 @@ namespace portable
 constexpr int jointWidth = 4;
 constexpr int singleWidth = 4;
 
+typedef float Float4 __attribute__((vector_size(16)));
+typedef float Float2 __attribute__((vector_size(8)));
+typedef double Double2 __attribute__((vector_size(16)));
+
 template <typename M>
 inline bool anyTrue(M mask)
 {
-    unsigned long long words[sizeof(M) / sizeof(unsigned long long)];
-    std::memcpy(words, &mask, sizeof(M));
+    unsigned long long words[2];
+    std::memcpy(words, &mask, sizeof words);
     return (words[0] | words[1]) != 0;
 }
 
 template <typename I>
-inline auto gather(const float* base, I index)
+inline Float4 gather(const float* base, I index)
 {
-    typedef float F __attribute__((vector_size(sizeof(I))));
-    return F{base[index[0]], base[index[1]], base[index[2]], base[index[3]]};
+    return Float4{base[index[0]], base[index[1]], base[index[2]], base[index[3]]};
+}
+
+template <typename F, typename D>
+inline void widen(F v, D& lower, D& upper)
+{
+    lower = __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1), Double2);
+    upper = __builtin_convertvector(__builtin_shufflevector(v, v, 2, 3), Double2);
+}
+
+template <typename F, typename D>
+inline F narrow(D lower, D upper)
+{
+    return __builtin_shufflevector(__builtin_convertvector(lower, Float2),
+                                   __builtin_convertvector(upper, Float2), 0, 1, 2, 3);
 }
 
 // The C library's own sine and cosine: this path is the reference's arithmetic exactly.

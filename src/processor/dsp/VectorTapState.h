@@ -61,11 +61,15 @@ struct VectorTapState
     double highpassTwoGain;
     double highpassDenominator;
 
-    // Scratch of one chunk.
+    // Scratch of one chunk: per sample and lane, the shifters' sines and cosines, the gains and
+    // delays of the smoothers, and each tap's weighted output.
     alignas(64) double tapSin[chunk][lanes];
     alignas(64) double tapCos[chunk][lanes];
     alignas(64) double feedbackSin[chunk][lanes];
     alignas(64) double feedbackCos[chunk][lanes];
+    alignas(64) float tapGainAt[chunk][lanes];
+    alignas(64) float feedbackGainAt[chunk][lanes];
+    alignas(64) float delayAt[chunk][lanes];
     alignas(64) float weighted[chunk][lanes];
 };
 
