@@ -22,7 +22,7 @@ void BasicDelay::Reset()
     delay.current = delay.target;
 
     const auto firstPending =
-        static_cast<int>(wrapIndex(static_cast<int>(readPosition(delay.current))));
+        static_cast<int>(wrapIndex(static_cast<int>(readPosition(writeIndex, delay.current))));
     if (writeIndex > firstPending)
     {
         std::fill(buffer.begin() + firstPending, buffer.begin() + writeIndex, 0.0f);
@@ -34,31 +34,41 @@ void BasicDelay::Reset()
     }
 }
 
-void BasicDelay::ProcessInPlace(int numSamples, float* data)
+float BasicDelay::readPosition(int at, float d) const
 {
-    if (numSamples <= 0)
-        return;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        buffer[static_cast<size_t>(writeIndex)] = data[i];
-        const float p = readPosition(delay.Next());
-        const float below = buffer[wrapIndex(static_cast<int>(p))];
-        const float above = buffer[wrapIndex(static_cast<int>(p + 1.0f))];
-        data[i] = (above - below) * (p - std::floor(p)) + below;
-        writeIndex = writeIndex + 1 < length ? writeIndex + 1 : 0;
-    }
-    delay.snapNext = false;
-}
-
-float BasicDelay::readPosition(float d) const
-{
-    float p = static_cast<float>(writeIndex) - d;
+    float p = static_cast<float>(at) - d;
     if (p < 0.0f)
         p += static_cast<float>(length);
     if (p >= static_cast<float>(length))
         p -= static_cast<float>(length);
     return p;
+}
+
+void BasicDelay::ProcessInPlace(int numSamples, float* data)
+{
+    if (numSamples <= 0)
+        return;
+    // Local copies, which the loop keeps in registers: the compiler cannot tell that data never
+    // overlaps them.
+    auto glide = delay;
+    auto position = writeIndex;
+    float* const samples = buffer.data();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        samples[position] = data[i];
+        // The read position lies in [0, length), so its whole part is its floor and the sample
+        // after it wraps at most once.
+        const float p = readPosition(position, glide.Next());
+        const int whole = static_cast<int>(p);
+        const int next = static_cast<int>(p + 1.0f);
+        const float below = samples[whole];
+        const float above = samples[next < length ? next : next - length];
+        data[i] = (above - below) * (p - static_cast<float>(whole)) + below;
+        position = position + 1 < length ? position + 1 : 0;
+    }
+    glide.snapNext = false;
+    delay = glide;
+    writeIndex = position;
 }
 
 size_t BasicDelay::wrapIndex(int i) const

@@ -30,7 +30,8 @@ public:
     void ProcessInPlace(int numSamples, float* data);
 
 private:
-    float readPosition(float d) const;
+    /** The position d samples before position at, wrapped into the buffer. */
+    float readPosition(int at, float d) const;
     size_t wrapIndex(int i) const;
 
     int length;

@@ -64,6 +64,7 @@ bool DelayEngine::Prepare(double sampleRate, int maximumExpectedSamplesPerBlock,
 
         dryBuffers[ch].resize(static_cast<size_t>(maximumExpectedSamplesPerBlock));
     }
+    postLimiterReads.resize(static_cast<size_t>(maximumExpectedSamplesPerBlock));
 
     taps->Prepare(static_cast<float>(sampleRate), static_cast<int>(8.0 * sampleRate),
                   static_cast<double>(delayCoefficient));
@@ -152,19 +153,31 @@ void DelayEngine::ProcessPiece(float* const* channels, int ins, int numSamples, 
     {
         control.EndFirstBlock(ch);
 
+        // Read per sample, as the host may switch it part-way through a block, then once for the
+        // dry path: all reads first, in that order, so that the loops below call nothing.
+        auto* on = postLimiterReads.data();
+        for (int i = 0; i < numSamples; ++i)
+            on[i] = postLimiter.IsOn();
+        const auto dryDelayOn = postLimiter.IsOn();
+
         auto* samples = channels[ch];
         auto& limiter = *limiters[ch];
-        // Read per sample, as the host may switch it part-way through a block.
-        for (int i = 0; i < numSamples; ++i)
-            if (postLimiter.IsOn())
-                samples[i] = limiter.ProcessSample(samples[i]);
+        for (int i = 0; i < numSamples;)
+        {
+            int end = i;
+            while (end < numSamples && on[end])
+                ++end;
+            limiter.ProcessBlock(samples + i, end - i);
+            i = end + 1;
+        }
 
         auto* dry = dryBuffers[ch].data();
-        if (postLimiter.IsOn())
+        if (dryDelayOn)
             dryDelays[ch]->ProcessInPlace(numSamples, dry);
 
-        auto& wetGain = wetGainSmoothers[ch];
-        auto& dryGain = dryGainSmoothers[ch];
+        // Local copies, which the loop keeps in registers.
+        auto wetGain = wetGainSmoothers[ch];
+        auto dryGain = dryGainSmoothers[ch];
         for (int i = 0; i < numSamples; ++i)
         {
             auto w = wetGain.Next();
@@ -174,5 +187,7 @@ void DelayEngine::ProcessPiece(float* const* channels, int ins, int numSamples, 
         }
         wetGain.snapNext = false;
         dryGain.snapNext = false;
+        wetGainSmoothers[ch] = wetGain;
+        dryGainSmoothers[ch] = dryGain;
     }
 }

@@ -36,10 +36,9 @@ int holdSamplesFor(double sampleRate)
 // Attack 0.5 ms, release 7.5 ms.
 Limiter::Limiter(double sampleRate, unsigned requestedSize)
     : attackCoefficient(coefficientFor(1000.0f, sampleRate)),
-      releaseCoefficient(coefficientFor(66.666664f, sampleRate)),
-      envelope(static_cast<float>(ceilingAmplitude())), threshold(ceilingAmplitude()),
-      heldPeak(threshold), holdSamples(holdSamplesFor(sampleRate)),
-      bufferSize(powerOfTwoAtLeast(requestedSize)),
+      releaseCoefficient(coefficientFor(66.666664f, sampleRate)), threshold(ceilingAmplitude()),
+      holdSamples(holdSamplesFor(sampleRate)),
+      bufferSize(powerOfTwoAtLeast(requestedSize)), state{static_cast<float>(threshold), threshold},
       lookaheadBuffer(static_cast<size_t>(bufferSize), 0.0f)
 {
 }

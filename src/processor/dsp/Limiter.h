@@ -24,33 +24,18 @@ public:
     Limiter(double sampleRate, unsigned requestedSize);
 
     /** Limits one sample; the result is the input from holdSamples earlier. */
-    float ProcessSample(float x)
+    float ProcessSample(float x) { return step(state, lookaheadBuffer.data(), x); }
+
+    /** ProcessSample on numSamples samples of data, in place. */
+    void ProcessBlock(float* data, int numSamples)
     {
-        const float magnitude = std::fabs(x);
-        const float peak =
-            static_cast<double>(magnitude) > threshold ? magnitude : static_cast<float>(threshold);
-        if (static_cast<unsigned>(holdCounter) > static_cast<unsigned>(holdSamples) ||
-            static_cast<double>(peak) > heldPeak)
-        {
-            heldPeak = static_cast<double>(peak);
-            holdCounter = 0;
-        }
-        ++holdCounter;
-
-        const auto held = static_cast<float>(heldPeak);
-        float e = envelope;
-        if (std::fabs(held - e) < 0.01f)
-            e = held;
-        envelope = (held - e) * (held > e ? attackCoefficient : releaseCoefficient) + e;
-
-        const float gain =
-            std::min(1.0f, static_cast<float>(threshold / static_cast<double>(envelope)));
-        const unsigned mask = static_cast<unsigned>(bufferSize) - 1u;
-        const float out =
-            gain * lookaheadBuffer[static_cast<unsigned>(writeIndex - holdSamples) & mask];
-        lookaheadBuffer[static_cast<size_t>(writeIndex)] = x;
-        writeIndex = static_cast<int>(static_cast<unsigned>(writeIndex + 1) & mask);
-        return out;
+        // On a copy, which the loop keeps in registers: the compiler cannot tell that data never
+        // overlaps the state.
+        auto s = state;
+        float* const buffer = lookaheadBuffer.data();
+        for (int i = 0; i < numSamples; ++i)
+            data[i] = step(s, buffer, data[i]);
+        state = s;
     }
 
     /** The look-ahead and hold time in samples (1 ms, truncated; at least 1). */
@@ -63,14 +48,46 @@ public:
     int GetLatencySamples() const { return std::min(holdSamples, bufferSize); }
 
 private:
+    /** What changes from sample to sample. */
+    struct State
+    {
+        float envelope;
+        double heldPeak;
+        int holdCounter = 0;
+        int writeIndex = 0;
+    };
+
+    float step(State& s, float* buffer, float x) const
+    {
+        const float magnitude = std::fabs(x);
+        const float peak =
+            static_cast<double>(magnitude) > threshold ? magnitude : static_cast<float>(threshold);
+        if (static_cast<unsigned>(s.holdCounter) > static_cast<unsigned>(holdSamples) ||
+            static_cast<double>(peak) > s.heldPeak)
+        {
+            s.heldPeak = static_cast<double>(peak);
+            s.holdCounter = 0;
+        }
+        ++s.holdCounter;
+        const auto held = static_cast<float>(s.heldPeak);
+        float e = s.envelope;
+        if (std::fabs(held - e) < 0.01f)
+            e = held;
+        s.envelope = (held - e) * (held > e ? attackCoefficient : releaseCoefficient) + e;
+        const float gain =
+            std::min(1.0f, static_cast<float>(threshold / static_cast<double>(s.envelope)));
+        const unsigned mask = static_cast<unsigned>(bufferSize) - 1u;
+        const float out = gain * buffer[static_cast<unsigned>(s.writeIndex - holdSamples) & mask];
+        buffer[static_cast<size_t>(s.writeIndex)] = x;
+        s.writeIndex = static_cast<int>(static_cast<unsigned>(s.writeIndex + 1) & mask);
+        return out;
+    }
+
     float attackCoefficient;
     float releaseCoefficient;
-    float envelope;
     double threshold;
-    double heldPeak;
     int holdSamples;
-    int holdCounter = 0;
-    int writeIndex = 0;
     int bufferSize;
+    State state;
     std::vector<float> lookaheadBuffer;
 };

@@ -94,17 +94,30 @@ inline D flushed(D v)
                                                                                             : 0.0;
 }
 
+/** FrequencyShift's phase step: advanced by the increment, wrapped into [0, 2 pi), flushed. */
+template <typename D>
+inline D advanced(D phase, D increment)
+{
+    constexpr double twoPi = 6.283185307179586;
+    auto p = phase + increment;
+    p = p >= twoPi ? p - twoPi : (p < 0.0 ? p + twoPi : p);
+    return flushed(p);
+}
+
 /** One shifter group (a channel's tap-input or feedback shifters, W lanes) over a chunk: steps
-    its frequency smoothers, advances the phases and writes each sample's sine and cosine. A group
-    whose frequencies did not move keeps its increments, and one whose phases stand still (0 Hz)
-    keeps its sine and cosine: both are exact. */
+    its frequency smoothers, advances the phases and writes each sample's sine and cosine into
+    rows. Returns the row step: 1, or 0 when the group stands still (its frequencies have arrived
+    and its phases no longer move, as at 0 Hz) and only the first row is written. A group whose
+    frequencies did not move keeps its increments, and one whose phases did not move keeps its
+    sine and cosine: both are exact. */
 template <int W>
-inline void shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* phases, int first,
-                         int numSamples, float sampleRate, double (*sine)[VectorTapState::lanes],
-                         double (*cosine)[VectorTapState::lanes])
+inline int shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* phases, int first,
+                        int numSamples, float sampleRate, double (*sine)[VectorTapState::lanes],
+                        double (*cosine)[VectorTapState::lanes])
 {
     using F = typename Lanes<W>::F;
     using D = typename Lanes<W>::D;
+    using L = typename Lanes<W>::L;
     constexpr int half = W / 2;
     constexpr double twoPi = 6.283185307179586;
     const auto smallest = F{} + 1.17549435e-38f;
@@ -124,15 +137,30 @@ inline void shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* ph
     for (int h = 0; h < 2; ++h)
         sinCos(phase[h], s[h], c[h]);
 
+    const auto arrived = !anyTrue(frequency.current != frequency.target);
+    if (arrived && !anyTrue((L)advanced(phase[0], increment[0]) != (L)phase[0]) &&
+        !anyTrue((L)advanced(phase[1], increment[1]) != (L)phase[1]))
+    {
+        for (int h = 0; h < 2; ++h)
+        {
+            store(sine[0] + first + h * half, s[h]);
+            store(cosine[0] + first + h * half, c[h]);
+        }
+        return 0;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto f = frequency.Next(smallest);
-        if (anyTrue(f != lastFrequency))
+        if (!arrived)
         {
-            widen(f, increment[0], increment[1]);
-            for (int h = 0; h < 2; ++h)
-                increment[h] = flushed(increment[h] / rate * twoPi);
-            lastFrequency = f;
+            const auto f = frequency.Next(smallest);
+            if (anyTrue(f != lastFrequency))
+            {
+                widen(f, increment[0], increment[1]);
+                for (int h = 0; h < 2; ++h)
+                    increment[h] = flushed(increment[h] / rate * twoPi);
+                lastFrequency = f;
+            }
         }
         for (int h = 0; h < 2; ++h)
         {
@@ -143,15 +171,13 @@ inline void shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* ph
             }
             store(sine[i] + first + h * half, s[h]);
             store(cosine[i] + first + h * half, c[h]);
-
-            auto p = phase[h] + increment[h];
-            p = p >= twoPi ? p - twoPi : (p < 0.0 ? p + twoPi : p);
-            phase[h] = flushed(p);
+            phase[h] = advanced(phase[h], increment[h]);
         }
     }
     frequency.Store(smoothers, first);
     store(phases + first, phase[0]);
     store(phases + first + half, phase[1]);
+    return 1;
 }
 
 inline void clearSplitterLane(VectorTapState::Splitters& s, int lane)
@@ -302,11 +328,14 @@ struct TapLanes
         The feedback processor is the feedback shifter followed by the high-pass and soft clip. */
     void Step(VectorTapState& s, int first, int slot, int i, F x, int writeIndex)
     {
-        const auto shiftedInput =
-            shifted<W>(s.tapSplitters, slot, first, x, s.tapSin[i] + first, s.tapCos[i] + first);
+        const auto tapRow = i * tapShiftStep;
+        const auto feedbackRow = i * feedbackShiftStep;
+        const auto shiftedInput = shifted<W>(s.tapSplitters, slot, first, x,
+                                             s.tapSin[tapRow] + first, s.tapCos[tapRow] + first);
         const auto g = load<F>(s.feedbackGainAt[i * feedbackGainStep] + first);
-        const auto fedBack = shifted<W>(s.feedbackSplitters, slot, first, lastOutput * g,
-                                        s.feedbackSin[i] + first, s.feedbackCos[i] + first);
+        const auto fedBack =
+            shifted<W>(s.feedbackSplitters, slot, first, lastOutput * g,
+                       s.feedbackSin[feedbackRow] + first, s.feedbackCos[feedbackRow] + first);
 
         D hp[2];
         D in[2];
@@ -362,7 +391,9 @@ struct TapLanes
     D s2[2];
     F lastOutput;
     I laneIndex;
-    // 1 while a smoother moves within the chunk, 0 when all its lanes have arrived.
+    // 1 while a smoother or shifter moves within the chunk, 0 when all its lanes stand still.
+    int tapShiftStep = 1;
+    int feedbackShiftStep = 1;
     int tapGainStep = 1;
     int feedbackGainStep = 1;
     int delayStep = 1;
@@ -399,10 +430,11 @@ inline void renderGroup(VectorTapState& state, int first, float* const* channels
             numSamples - start < VectorTapState::chunk ? numSamples - start : VectorTapState::chunk;
         for (int b = 0; b < blocks; ++b)
         {
-            shifterChunk<W>(state.tapShift, state.tapPhase, first + b * W, n, state.sampleRate,
-                            state.tapSin, state.tapCos);
-            shifterChunk<W>(state.feedbackShift, state.feedbackPhase, first + b * W, n,
-                            state.sampleRate, state.feedbackSin, state.feedbackCos);
+            taps[b].tapShiftStep = shifterChunk<W>(state.tapShift, state.tapPhase, first + b * W, n,
+                                                   state.sampleRate, state.tapSin, state.tapCos);
+            taps[b].feedbackShiftStep =
+                shifterChunk<W>(state.feedbackShift, state.feedbackPhase, first + b * W, n,
+                                state.sampleRate, state.feedbackSin, state.feedbackCos);
             taps[b].Control(state, first + b * W, n);
         }
 
