@@ -44,6 +44,35 @@ inline double mean(const std::vector<float>& x, size_t first, size_t count)
     return sum / static_cast<double>(count);
 }
 
+/** Positions, in fractional samples, where x rises through 0 within [first, first + count):
+    the sample before the rise plus the linear interpolation to the crossing. */
+inline std::vector<double> upwardZeroCrossings(const std::vector<float>& x, size_t first,
+                                               size_t count)
+{
+    std::vector<double> crossings;
+    for (size_t i = first + 1; i < first + count; ++i)
+    {
+        const double a = static_cast<double>(x[i - 1]);
+        const double b = static_cast<double>(x[i]);
+        if (a < 0.0 && b >= 0.0)
+            crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
+    }
+    return crossings;
+}
+
+/** Frequency of the one tone that fills x[first, first + count): whole cycles between the first
+    and the last upward zero crossing over the time between them. A clean tone over a few hundred
+    cycles reads to well within 0.1 Hz; 0 when fewer than two cycles start in the window. */
+inline double zeroCrossingFrequency(const std::vector<float>& x, size_t first, size_t count,
+                                    double sampleRate)
+{
+    const auto crossings = upwardZeroCrossings(x, first, count);
+    if (crossings.size() < 2)
+        return 0.0;
+    return static_cast<double>(crossings.size() - 1) * sampleRate /
+           (crossings.back() - crossings.front());
+}
+
 inline double decibels(double ratio)
 {
     return 20.0 * std::log10(ratio);
