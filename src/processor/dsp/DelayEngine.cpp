@@ -64,7 +64,8 @@ bool DelayEngine::Prepare(double sampleRate, int maximumExpectedSamplesPerBlock,
 
         dryBuffers[ch].resize(static_cast<size_t>(maximumExpectedSamplesPerBlock));
     }
-    postLimiterReads.resize(static_cast<size_t>(maximumExpectedSamplesPerBlock));
+    for (auto& reads : postLimiterReads)
+        reads.resize(static_cast<size_t>(maximumExpectedSamplesPerBlock));
 
     taps->Prepare(static_cast<float>(sampleRate), static_cast<int>(8.0 * sampleRate),
                   static_cast<double>(delayCoefficient));
@@ -149,30 +150,48 @@ void DelayEngine::ProcessPiece(float* const* channels, int ins, int numSamples, 
     }
     taps->Render(channels, ins, numSamples, control);
 
+    // "Post Limiter" is read for every sample, as the host may switch it part-way through a
+    // block, then once for the dry path; channel 0 first. All reads come first, in that order, so
+    // that the loops below call nothing.
+    bool dryDelayOn[numChannels]{};
+    for (int ch = 0; ch < ins; ++ch)
+    {
+        auto* on = postLimiterReads[ch].data();
+        for (int i = 0; i < numSamples; ++i)
+            on[i] = postLimiter.IsOn();
+        dryDelayOn[ch] = postLimiter.IsOn();
+    }
+
+    // The two channels' limiters side by side, so that their envelopes' dependency chains
+    // overlap; otherwise each over its runs of samples with the limiter on.
+    const auto allOn = [&](int ch)
+    {
+        const auto* on = postLimiterReads[ch].data();
+        return std::all_of(on, on + numSamples, [](unsigned char v) { return v != 0; });
+    };
+    if (ins == numChannels && allOn(0) && allOn(1))
+        Limiter::ProcessPair(*limiters[0], channels[0], *limiters[1], channels[1], numSamples);
+    else
+        for (int ch = 0; ch < ins; ++ch)
+        {
+            const auto* on = postLimiterReads[ch].data();
+            for (int i = 0; i < numSamples;)
+            {
+                int end = i;
+                while (end < numSamples && on[end])
+                    ++end;
+                limiters[ch]->ProcessBlock(channels[ch] + i, end - i);
+                i = end + 1;
+            }
+        }
+
     for (int ch = 0; ch < ins; ++ch)
     {
         control.EndFirstBlock(ch);
 
-        // Read per sample, as the host may switch it part-way through a block, then once for the
-        // dry path: all reads first, in that order, so that the loops below call nothing.
-        auto* on = postLimiterReads.data();
-        for (int i = 0; i < numSamples; ++i)
-            on[i] = postLimiter.IsOn();
-        const auto dryDelayOn = postLimiter.IsOn();
-
         auto* samples = channels[ch];
-        auto& limiter = *limiters[ch];
-        for (int i = 0; i < numSamples;)
-        {
-            int end = i;
-            while (end < numSamples && on[end])
-                ++end;
-            limiter.ProcessBlock(samples + i, end - i);
-            i = end + 1;
-        }
-
         auto* dry = dryBuffers[ch].data();
-        if (dryDelayOn)
+        if (dryDelayOn[ch])
             dryDelays[ch]->ProcessInPlace(numSamples, dry);
 
         // Local copies, which the loop keeps in registers.

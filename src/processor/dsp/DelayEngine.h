@@ -66,8 +66,8 @@ private:
     std::vector<float> dryBuffers[numChannels];
     std::optional<BasicDelay> dryDelays[numChannels];
     std::optional<Limiter> limiters[numChannels];
-    // One block's reads of the Post Limiter switch.
-    std::vector<unsigned char> postLimiterReads;
+    // One block's reads of the Post Limiter switch per channel.
+    std::vector<unsigned char> postLimiterReads[numChannels];
     bool lastPostLimiterOn = false;
 
     bool prepared = false;

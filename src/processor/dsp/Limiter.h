@@ -38,6 +38,22 @@ public:
         state = s;
     }
 
+    /** ProcessBlock on two limiters at once, sample by sample. */
+    static void ProcessPair(Limiter& a, float* dataA, Limiter& b, float* dataB, int numSamples)
+    {
+        auto sa = a.state;
+        auto sb = b.state;
+        float* const bufferA = a.lookaheadBuffer.data();
+        float* const bufferB = b.lookaheadBuffer.data();
+        for (int i = 0; i < numSamples; ++i)
+        {
+            dataA[i] = a.step(sa, bufferA, dataA[i]);
+            dataB[i] = b.step(sb, bufferB, dataB[i]);
+        }
+        a.state = sa;
+        b.state = sb;
+    }
+
     /** The look-ahead and hold time in samples (1 ms, truncated; at least 1). */
     int GetHoldSamples() const { return holdSamples; }
 
