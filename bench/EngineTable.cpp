@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -58,14 +59,58 @@ double realTimeFactor(EnginePath path, double sampleRate, int blockSize, int sty
     }
     return best;
 }
+/** The process's resident memory in bytes, from /proc (0 where there is none). */
+double residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (auto* statm = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+/** What one prepared engine adds to the resident memory after a second of audio, against the
+    sixteen eight-second lines of floats it needs. */
+void printMemory()
+{
+    std::printf("\nResident memory of one prepared engine on the fastest path (MB; the 16 "
+                "eight-second lines alone in brackets)\n");
+    for (const auto rate : {44100.0, 48000.0, 96000.0})
+    {
+        const auto before = residentBytes();
+        {
+            DelayEngine engine;
+            engine.Prepare(rate, 512, true);
+            std::vector<float> left(512);
+            std::vector<float> right(512);
+            float* channels[] = {left.data(), right.data()};
+            const FixedSwitch postLimiter(true);
+            for (int block = 0; block < static_cast<int>(rate) / 512; ++block)
+                engine.Process(channels, 2, 512, true, EngineParameters{}, postLimiter);
+            const auto lines = 16.0 * 8.0 * rate * sizeof(float);
+            std::printf("%-6.1f %8.1f (%.1f)\n", rate / 1000.0, (residentBytes() - before) / 1e6,
+                        lines / 1e6);
+        }
+    }
+}
 } // namespace
 
 /** The engine's real-time factor (seconds of stereo audio per second of one core) for every
     sample rate, block size and shift style, on the reference engine and each vector path this
-    processor has, with each path's ratio to the reference. With arguments PATH RATE BLOCK STYLE
-    (as "avx2 48000 512 2") it measures that one cell, which is what a profiler wants. */
+    processor has, with each path's ratio to the reference, then the memory of one engine. With
+    arguments PATH RATE BLOCK STYLE (as "avx2 48000 512 2") it measures that one cell, which is
+    what a profiler wants; with "memory", only the memory. */
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "memory") == 0)
+    {
+        printMemory();
+        return 0;
+    }
     if (argc == 5)
     {
         for (const auto path : allEnginePaths)
@@ -110,5 +155,6 @@ int main(int argc, char** argv)
                 std::printf("\n");
                 std::fflush(stdout);
             }
+    printMemory();
     return 0;
 }
