@@ -70,12 +70,12 @@ bool isSafeForTheXmlReader(const char* text, int length)
 } // namespace
 
 //==============================================================================
-TBIAudioProcessor::TBIAudioProcessor()
+TBIAudioProcessor::TBIAudioProcessor(EnginePath enginePath)
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       instanceStorage(std::make_shared<InstanceStorage>()),
-      randomEngine(static_cast<std::mt19937::result_type>(randomDevice()))
+      randomEngine(static_cast<std::mt19937::result_type>(randomDevice())), engine(enginePath)
 {
     using juce::AudioParameterBool;
     using juce::AudioParameterBoolAttributes;

@@ -16,7 +16,9 @@
 class TBIAudioProcessor : public juce::AudioProcessor
 {
 public:
-    TBIAudioProcessor();
+    /** enginePath picks the engine's implementation; every path gives the same samples, so only
+        tests and fuzzing choose one. */
+    explicit TBIAudioProcessor(EnginePath enginePath = fastestEnginePath());
     ~TBIAudioProcessor() override;
 
     const juce::String getName() const override;

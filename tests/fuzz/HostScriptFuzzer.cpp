@@ -41,29 +41,25 @@ constexpr float saneInputLevel = 1.0e6f;
 constexpr int maximumBlock = 8192;
 constexpr double maximumValidRate = 768000.0;
 
-// Odd rates a host may announce, the invalid ones included. Rates above 192 kHz are valid but
-// allocate hundreds of megabytes, which would only slow the search down; prepare's range check
-// is what they exercise, and the last entries do that.
-constexpr double sampleRates[] = {44100.0,
-                                  48000.0,
-                                  96000.0,
-                                  22050.0,
-                                  11025.0,
-                                  8000.0,
-                                  1.0,
-                                  7.0,
-                                  749.0,
-                                  3199.9,
-                                  88200.0,
-                                  176400.0,
-                                  192000.0,
-                                  12345.678,
-                                  0.0,
-                                  -48000.0,
-                                  1.0e12,
-                                  maximumValidRate + 1.0,
-                                  std::numeric_limits<double>::quiet_NaN(),
-                                  std::numeric_limits<double>::infinity()};
+// Odd rates a host may announce, the invalid ones included. The engine's lines hold eight seconds,
+// so an audio rate allocates and clears tens of megabytes per preparation: most scripts prepare at
+// low rates, which reach the same code, and one preparation in eight takes an audio rate. Rates
+// above 192 kHz are valid but allocate hundreds of megabytes; prepare's range check is what they
+// exercise, and the invalid entries do that.
+constexpr double lowSampleRates[] = {1.0,
+                                     7.0,
+                                     749.0,
+                                     750.0,
+                                     1000.0,
+                                     3199.9,
+                                     0.0,
+                                     -48000.0,
+                                     1.0e12,
+                                     maximumValidRate + 1.0,
+                                     std::numeric_limits<double>::quiet_NaN(),
+                                     std::numeric_limits<double>::infinity()};
+constexpr double audioSampleRates[] = {44100.0, 48000.0, 96000.0,  22050.0,  11025.0,
+                                       8000.0,  88200.0, 176400.0, 192000.0, 12345.678};
 
 float anyFloat(FuzzedDataProvider& provider)
 {
@@ -79,6 +75,17 @@ float normalisedValue(FuzzedDataProvider& provider)
     return provider.ConsumeBool() ? provider.ConsumeProbability<float>() : anyFloat(provider);
 }
 
+/** One of the vector paths this processor has: the plug-in runs the fastest, and each must
+    survive the same scripts. */
+EnginePath pickEnginePath(FuzzedDataProvider& provider)
+{
+    std::vector<EnginePath> paths;
+    for (const auto path : allEnginePaths)
+        if (path != EnginePath::reference && isAvailable(path))
+            paths.push_back(path);
+    return paths[provider.ConsumeIntegralInRange<std::size_t>(0, paths.size() - 1)];
+}
+
 juce::AudioProcessorParameter& pickParameter(FuzzedDataProvider& provider,
                                              TBIAudioProcessor& processor)
 {
@@ -89,7 +96,7 @@ juce::AudioProcessorParameter& pickParameter(FuzzedDataProvider& provider,
 class Host
 {
 public:
-    explicit Host(FuzzedDataProvider& bytes) : provider(bytes)
+    explicit Host(FuzzedDataProvider& bytes) : provider(bytes), processor(pickEnginePath(provider))
     {
         processor.seedRandomize(provider.ConsumeIntegral<std::uint32_t>());
     }
@@ -107,7 +114,10 @@ private:
         {
         case Call::prepare:
         {
-            const auto rate = provider.PickValueInArray(sampleRates);
+            // A script that has run out of bytes reads zeros, so zero means a low rate.
+            const auto rate = provider.ConsumeIntegralInRange<int>(0, 7) == 7
+                                  ? provider.PickValueInArray(audioSampleRates)
+                                  : provider.PickValueInArray(lowSampleRates);
             const auto block = provider.ConsumeIntegralInRange<int>(-1, maximumBlock);
             processor.prepareToPlay(rate, block);
             prepared = std::isfinite(rate) && rate > 0.0 && rate <= maximumValidRate && block >= 1;
@@ -158,9 +168,10 @@ private:
 
     void process(bool bypassed)
     {
-        // Mostly short blocks, which keep the search fast; now and then one of any length.
+        // Mostly short blocks, which keep the search fast; one in eight of any length.
+        const auto anyLength = provider.ConsumeIntegralInRange<int>(0, 7) == 7;
         const auto numSamples =
-            provider.ConsumeIntegralInRange<int>(0, provider.ConsumeBool() ? maximumBlock : 64);
+            provider.ConsumeIntegralInRange<int>(0, anyLength ? maximumBlock : 64);
         juce::AudioBuffer<float> buffer(2, numSamples);
 
         // The script's floats, repeated over the block, so that short inputs still make long

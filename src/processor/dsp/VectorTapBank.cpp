@@ -56,12 +56,14 @@ void VectorTapBank::Prepare(float sampleRate, int lineLength, double delayCoeffi
 {
     const auto length = std::max(1, lineLength);
     // The old lines go first, so that a new sample rate never holds both sets at once.
-    lines = {};
-    lines.assign(static_cast<size_t>(numChannels) * numTaps * static_cast<size_t>(length), 0.0f);
+    // Cleared in one go here, so that the audio thread never meets a fresh page.
+    lines.reset();
+    lines = std::make_unique<float[]>(static_cast<size_t>(numChannels) * numTaps *
+                                      static_cast<size_t>(length));
     state = std::make_unique<VectorTapState>();
 
     auto& s = *state;
-    s.lines = lines.data();
+    s.lines = lines.get();
     s.length = length;
     s.sampleRate = sampleRate;
     s.highpassGain = FeedbackHighpass::PrewarpedGain(sampleRate);

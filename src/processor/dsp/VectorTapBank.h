@@ -5,7 +5,6 @@
 #include "VectorTapState.h"
 
 #include <memory>
-#include <vector>
 
 /** The sixteen taps as sixteen vector lanes (eight per channel), run by the kernel compiled for
     the chosen instruction set. Its output equals ReferenceTapBank's bit for bit: the same
@@ -28,7 +27,7 @@ private:
 
     VectorTapKernel kernel;
     std::unique_ptr<VectorTapState> state;
-    std::vector<float> lines;
+    std::unique_ptr<float[]> lines;
     // While set, a line's next target is taken at once (the first block after preparation).
     bool feedbackSnap[lanes]{};
     bool delaySnap[lanes]{};
