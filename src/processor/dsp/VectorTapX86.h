@@ -35,8 +35,9 @@ inline void widen(F v, D& lower, D& upper)
 {
     if constexpr (sizeof(F) == 64)
     {
-        lower = (D)_mm512_cvtps_pd(_mm512_castps512_ps256((__m512)v));
-        upper = (D)_mm512_cvtps_pd(_mm512_extractf32x8_ps((__m512)v, 1));
+        // The masked forms: GCC's plain ones leave lanes undefined, which its warnings flag.
+        lower = (D)_mm512_maskz_cvtps_pd(0xff, _mm512_extractf32x8_ps((__m512)v, 0));
+        upper = (D)_mm512_maskz_cvtps_pd(0xff, _mm512_extractf32x8_ps((__m512)v, 1));
     }
     else if constexpr (sizeof(F) == 32)
     {
@@ -55,8 +56,13 @@ template <typename F, typename D>
 inline F narrow(D lower, D upper)
 {
     if constexpr (sizeof(F) == 64)
-        return (F)_mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps((__m512d)lower)),
-                                     _mm512_cvtpd_ps((__m512d)upper), 1);
+    {
+        typedef float Half __attribute__((vector_size(32)));
+        const auto low = (Half)_mm512_maskz_cvtpd_ps(0xff, (__m512d)lower);
+        const auto high = (Half)_mm512_maskz_cvtpd_ps(0xff, (__m512d)upper);
+        return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                                       15);
+    }
     else if constexpr (sizeof(F) == 32)
         return (F)_mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps((__m256d)lower)),
                                        _mm256_cvtpd_ps((__m256d)upper), 1);
