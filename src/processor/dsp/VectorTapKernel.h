@@ -417,6 +417,7 @@ inline void renderGroup(VectorTapState& state, int first, float* const* channels
         lane[j] = j;
     // With both channels in one register, its upper half is the second channel.
     const auto secondChannel = lane >= perChannel;
+    const auto rowOffsets = lane * VectorTapState::lanes;
     TapLanes<W> taps[blocks];
     for (int b = 0; b < blocks; ++b)
         taps[b].Load(state, first + b * W);
@@ -453,16 +454,27 @@ inline void renderGroup(VectorTapState& state, int first, float* const* channels
             slot ^= 1;
         }
 
-        // The taps are summed in order, as the single-tap engine does.
+        // The taps are summed in order, as the single-tap engine does, W samples at a time: the
+        // lanes of a sum are consecutive samples, gathered down the columns of the chunk's rows.
         for (int c = 0; c < L / perChannel; ++c)
-            for (int i = 0; i < n; ++i)
+        {
+            const int column = first + c * perChannel;
+            int i = 0;
+            for (; i + W <= n; i += W)
             {
-                const float* const weighted = state.weighted[i] + first + c * perChannel;
+                auto sum = F{};
+                for (int t = 0; t < perChannel; ++t)
+                    sum = sum + F(gather(&state.weighted[i][column + t], rowOffsets));
+                store(channels[c] + start + i, sum);
+            }
+            for (; i < n; ++i)
+            {
                 auto sum = 0.0f;
                 for (int t = 0; t < perChannel; ++t)
-                    sum = sum + weighted[t];
+                    sum = sum + state.weighted[i][column + t];
                 channels[c][start + i] = sum;
             }
+        }
     }
 
     for (int b = 0; b < blocks; ++b)
