@@ -197,13 +197,22 @@ void DelayEngine::ProcessPiece(float* const* channels, int ins, int numSamples, 
         // Local copies, which the loop keeps in registers.
         auto wetGain = wetGainSmoothers[ch];
         auto dryGain = dryGainSmoothers[ch];
-        for (int i = 0; i < numSamples; ++i)
+        const auto wetOf = [](float w) { return w < 0.001f ? 0.0f : w; };
+        if (wetGain.current == wetGain.target && dryGain.current == dryGain.target)
         {
-            auto w = wetGain.Next();
-            if (w < 0.001f)
-                w = 0.0f;
-            samples[i] = w * samples[i] + dryGain.Next() * dry[i];
+            // Arrived levels stay where they are: the same products, in a loop the compiler can
+            // vectorise.
+            const auto w = wetOf(wetGain.current);
+            const auto d = dryGain.current;
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = w * samples[i] + d * dry[i];
         }
+        else
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto w = wetOf(wetGain.Next());
+                samples[i] = w * samples[i] + dryGain.Next() * dry[i];
+            }
         wetGain.snapNext = false;
         dryGain.snapNext = false;
         wetGainSmoothers[ch] = wetGain;
