@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -74,28 +75,29 @@ double residentBytes()
 }
 
 /** What one prepared engine adds to the resident memory after a second of audio, against the
-    sixteen eight-second lines of floats it needs. */
-void printMemory()
+    sixteen eight-second lines of floats it needs. Measured before anything else runs: the
+    allocator keeps what freed engines leave and hands it out again without new pages. */
+std::string memoryReport()
 {
-    std::printf("\nResident memory of one prepared engine on the fastest path (MB; the 16 "
-                "eight-second lines alone in brackets)\n");
+    std::string report = "\nResident memory of one prepared engine on the fastest path (MB; the "
+                         "16 eight-second lines alone in brackets)\n";
     for (const auto rate : {44100.0, 48000.0, 96000.0})
     {
         const auto before = residentBytes();
-        {
-            DelayEngine engine;
-            engine.Prepare(rate, 512, true);
-            std::vector<float> left(512);
-            std::vector<float> right(512);
-            float* channels[] = {left.data(), right.data()};
-            const FixedSwitch postLimiter(true);
-            for (int block = 0; block < static_cast<int>(rate) / 512; ++block)
-                engine.Process(channels, 2, 512, true, EngineParameters{}, postLimiter);
-            const auto lines = 16.0 * 8.0 * rate * sizeof(float);
-            std::printf("%-6.1f %8.1f (%.1f)\n", rate / 1000.0, (residentBytes() - before) / 1e6,
-                        lines / 1e6);
-        }
+        DelayEngine engine;
+        engine.Prepare(rate, 512, true);
+        std::vector<float> left(512);
+        std::vector<float> right(512);
+        float* channels[] = {left.data(), right.data()};
+        const FixedSwitch postLimiter(true);
+        for (int block = 0; block < static_cast<int>(rate) / 512; ++block)
+            engine.Process(channels, 2, 512, true, EngineParameters{}, postLimiter);
+        char line[64];
+        std::snprintf(line, sizeof line, "%-6.1f %8.1f (%.1f)\n", rate / 1000.0,
+                      (residentBytes() - before) / 1e6, 16.0 * 8.0 * rate * sizeof(float) / 1e6);
+        report += line;
     }
+    return report;
 }
 } // namespace
 
@@ -106,11 +108,6 @@ void printMemory()
     what a profiler wants; with "memory", only the memory. */
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "memory") == 0)
-    {
-        printMemory();
-        return 0;
-    }
     if (argc == 5)
     {
         for (const auto path : allEnginePaths)
@@ -122,6 +119,13 @@ int main(int argc, char** argv)
             }
         std::fprintf(stderr, "No such path on this processor: %s\n", argv[1]);
         return 1;
+    }
+
+    const auto memory = memoryReport();
+    if (argc == 2 && std::strcmp(argv[1], "memory") == 0)
+    {
+        std::printf("%s", memory.c_str());
+        return 0;
     }
 
     std::vector<EnginePath> paths;
@@ -155,6 +159,6 @@ int main(int argc, char** argv)
                 std::printf("\n");
                 std::fflush(stdout);
             }
-    printMemory();
+    std::printf("%s", memory.c_str());
     return 0;
 }
