@@ -38,7 +38,8 @@ enum class Call
 
 // Inputs louder than this are not audio; past it the output only has to stay free of crashes.
 constexpr float saneInputLevel = 1.0e6f;
-constexpr int maximumBlock = 8192;
+constexpr int maximumBlockLog2 = 13;
+constexpr int maximumBlock = 1 << maximumBlockLog2;
 constexpr double maximumValidRate = 768000.0;
 
 // Odd rates a host may announce, the invalid ones included. The engine's lines hold eight seconds,
@@ -168,10 +169,12 @@ private:
 
     void process(bool bypassed)
     {
-        // Mostly short blocks, which keep the search fast; one in eight of any length.
+        // Mostly short blocks, which keep the search fast; one in eight of any length up to the
+        // largest, its limit a power of two picked first, so that long blocks stay the exception.
         const auto anyLength = provider.ConsumeIntegralInRange<int>(0, 7) == 7;
-        const auto numSamples =
-            provider.ConsumeIntegralInRange<int>(0, anyLength ? maximumBlock : 64);
+        const auto limit =
+            anyLength ? 1 << provider.ConsumeIntegralInRange<int>(6, maximumBlockLog2) : 64;
+        const auto numSamples = provider.ConsumeIntegralInRange<int>(0, limit);
         juce::AudioBuffer<float> buffer(2, numSamples);
 
         // The script's floats, repeated over the block, so that short inputs still make long
