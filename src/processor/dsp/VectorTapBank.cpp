@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace
@@ -55,11 +56,17 @@ VectorTapBank::VectorTapBank(EnginePath path) : kernel(kernelFor(path)) {}
 void VectorTapBank::Prepare(float sampleRate, int lineLength, double delayCoefficient)
 {
     const auto length = std::max(1, lineLength);
-    // The old lines go first, so that a new sample rate never holds both sets at once.
-    // Cleared in one go here, so that the audio thread never meets a fresh page.
-    lines.reset();
-    lines = std::make_unique<float[]>(static_cast<size_t>(numChannels) * numTaps *
-                                      static_cast<size_t>(length));
+    const auto size = static_cast<size_t>(numChannels) * numTaps * static_cast<size_t>(length);
+    // Hosts prepare again at the same rate often; the lines they have are cleared where they are.
+    // Otherwise the old lines go first, so that a new sample rate never holds both sets at once.
+    // Either way they are cleared here, so that the audio thread never meets a fresh page.
+    if (lines != nullptr && state != nullptr && state->length == length)
+        std::memset(lines.get(), 0, size * sizeof(float));
+    else
+    {
+        lines.reset();
+        lines = std::make_unique<float[]>(size);
+    }
     state = std::make_unique<VectorTapState>();
 
     auto& s = *state;
