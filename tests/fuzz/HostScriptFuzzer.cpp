@@ -44,7 +44,7 @@ constexpr double maximumValidRate = 768000.0;
 
 // Odd rates a host may announce, the invalid ones included. The engine's lines hold eight seconds,
 // so an audio rate allocates and clears tens of megabytes per preparation: most scripts prepare at
-// low rates, which reach the same code, and one preparation in eight takes an audio rate. Rates
+// low rates, which reach the same code, and one preparation in sixteen takes an audio rate. Rates
 // above 192 kHz are valid but allocate hundreds of megabytes; prepare's range check is what they
 // exercise, and the invalid entries do that.
 constexpr double lowSampleRates[] = {1.0,
@@ -116,7 +116,7 @@ private:
         case Call::prepare:
         {
             // A script that has run out of bytes reads zeros, so zero means a low rate.
-            const auto rate = provider.ConsumeIntegralInRange<int>(0, 7) == 7
+            const auto rate = provider.ConsumeIntegralInRange<int>(0, 15) == 15
                                   ? provider.PickValueInArray(audioSampleRates)
                                   : provider.PickValueInArray(lowSampleRates);
             const auto block = provider.ConsumeIntegralInRange<int>(-1, maximumBlock);
