@@ -48,23 +48,49 @@ void BasicDelay::ProcessInPlace(int numSamples, float* data)
 {
     if (numSamples <= 0)
         return;
-    // Local copies, which the loop keeps in registers: the compiler cannot tell that data never
+    // Local copies, which the loops keep in registers: the compiler cannot tell that data never
     // overlaps them.
     auto glide = delay;
     auto position = writeIndex;
     float* const samples = buffer.data();
-    for (int i = 0; i < numSamples; ++i)
+    // A delay that has arrived on a whole number of samples reads whole positions: the fraction
+    // is 0 and the read lags the write by exactly that many samples.
+    const auto d = glide.current;
+    const auto whole = d == glide.target && d >= 1.0f && d < static_cast<float>(length) &&
+                               d == static_cast<float>(static_cast<int>(d))
+                           ? static_cast<int>(d)
+                           : 0;
+    for (int i = 0; i < numSamples;)
     {
+        if (whole > 0)
+        {
+            // A run that wraps nowhere, and short enough that no sample reads a slot that a later
+            // sample of the run writes, can write first and then read, as a vector loop.
+            const int below = position >= whole ? position - whole : position - whole + length;
+            const int run =
+                std::min({numSamples - i, length - position, length - 1 - below, length - whole});
+            if (run > 0)
+            {
+                std::copy_n(data + i, run, samples + position);
+                for (int j = 0; j < run; ++j)
+                    data[i + j] =
+                        (samples[below + j + 1] - samples[below + j]) * 0.0f + samples[below + j];
+                i += run;
+                position = position + run < length ? position + run : 0;
+                continue;
+            }
+        }
         samples[position] = data[i];
         // The read position lies in [0, length), so its whole part is its floor and the sample
         // after it wraps at most once.
         const float p = readPosition(position, glide.Next());
-        const int whole = static_cast<int>(p);
+        const int first = static_cast<int>(p);
         const int next = static_cast<int>(p + 1.0f);
-        const float below = samples[whole];
+        const float below = samples[first];
         const float above = samples[next < length ? next : next - length];
-        data[i] = (above - below) * (p - static_cast<float>(whole)) + below;
+        data[i] = (above - below) * (p - static_cast<float>(first)) + below;
         position = position + 1 < length ? position + 1 : 0;
+        ++i;
     }
     glide.snapNext = false;
     delay = glide;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -40,6 +41,29 @@ TEST(BasicDelay, DelaysByExactlyTheLookAheadFromTheFirstBlock)
             ASSERT_EQ(out[i], i < static_cast<size_t>(m) ? 0.0f : in[i - static_cast<size_t>(m)])
                 << "look-ahead " << m << ", sample " << i;
     }
+}
+
+TEST(BasicDelay, WholeDelaysAnywhereInTheBufferReadExactlyThatFarBack)
+{
+    // Short and long delays against a small buffer, so that reads and writes wrap often and at
+    // every offset from each other; the block size must not matter.
+    constexpr int length = 64;
+    const auto in = noise(1000, 2);
+    for (const int d : {1, 2, 31, 63})
+        for (const int block : {1, 17, 1000})
+        {
+            BasicDelay delay(length);
+            delay.SetDelay(d);
+            delay.Reset();
+            auto out = in;
+            for (size_t at = 0; at < out.size(); at += static_cast<size_t>(block))
+                delay.ProcessInPlace(std::min(block, static_cast<int>(out.size() - at)),
+                                     out.data() + at);
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ(out[i],
+                          i < static_cast<size_t>(d) ? 0.0f : in[i - static_cast<size_t>(d)])
+                    << "delay " << d << ", blocks of " << block << ", sample " << i;
+        }
 }
 
 TEST(BasicDelay, ZeroLookAheadPassesTheInputThrough)
