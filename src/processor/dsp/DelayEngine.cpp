@@ -104,8 +104,7 @@ void DelayEngine::Process(float* const* channels, int numChannelsToProcess, int 
     // One NaN or infinity from upstream would poison the shifters' allpass states for good.
     for (int ch = 0; ch < ins; ++ch)
         for (int i = 0; i < numSamples; ++i)
-            if (!std::isfinite(channels[ch][i]))
-                channels[ch][i] = 0.0f;
+            channels[ch][i] = std::isfinite(channels[ch][i]) ? channels[ch][i] : 0.0f;
 
     // dryBuffers hold one announced block, so a longer block runs in pieces of that size.
     for (int start = 0; start < numSamples; start += maximumBlockSize)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 /** Look-ahead peak limiter with a ceiling of -1.5 dBFS (0.84139514).
@@ -71,6 +73,9 @@ private:
         double heldPeak;
         int holdCounter = 0;
         int writeIndex = 0;
+        // The gain of the envelope with these bits; none yet (a NaN's bits) at first.
+        std::uint32_t gainEnvelopeBits = 0xffffffffu;
+        float gain = 1.0f;
     };
 
     float step(State& s, float* buffer, float x) const
@@ -90,8 +95,16 @@ private:
         if (std::fabs(held - e) < 0.01f)
             e = held;
         s.envelope = (held - e) * (held > e ? attackCoefficient : releaseCoefficient) + e;
-        const float gain =
-            std::min(1.0f, static_cast<float>(threshold / static_cast<double>(s.envelope)));
+        // The division is done again only when the envelope moved (compared as bits).
+        std::uint32_t envelopeBits;
+        std::memcpy(&envelopeBits, &s.envelope, sizeof envelopeBits);
+        if (envelopeBits != s.gainEnvelopeBits)
+        {
+            s.gainEnvelopeBits = envelopeBits;
+            s.gain =
+                std::min(1.0f, static_cast<float>(threshold / static_cast<double>(s.envelope)));
+        }
+        const float gain = s.gain;
         const unsigned mask = static_cast<unsigned>(bufferSize) - 1u;
         const float out = gain * buffer[static_cast<unsigned>(s.writeIndex - holdSamples) & mask];
         buffer[static_cast<size_t>(s.writeIndex)] = x;
