@@ -1,6 +1,6 @@
 // The vectorised taps, written once over GCC's generic vector types of the processor's register
 // width and compiled once per instruction set. Each kernel source includes <cstring>, <limits>
-// and <utility>, then, inside a namespace of its own, defines
+// and <type_traits>, then, inside a namespace of its own, defines
 //     constexpr int jointWidth, singleWidth;  // floats per register for 16 and for 8 lanes
 //     bool anyTrue(M mask);                   // any lane of a comparison result set
 //     F gather(const float* base, I index);   // base[index[lane]] for every lane
@@ -23,7 +23,6 @@ struct Lanes
     typedef int I __attribute__((vector_size(W * sizeof(float))));
     typedef double D __attribute__((vector_size(W * sizeof(float))));
     typedef long long L __attribute__((vector_size(W * sizeof(float))));
-    typedef float HalfF __attribute__((vector_size(W * sizeof(float) / 2)));
 };
 
 template <typename V, typename T>
