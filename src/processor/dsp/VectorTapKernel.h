@@ -485,6 +485,22 @@ inline void renderGroup(VectorTapState& state, int first, float* const* channels
     }
 }
 
+/** sinCos over count phases, W / 2 at a time (count a multiple of that). */
+template <int W>
+inline void sinCosEach(const double* phases, double* sines, double* cosines, int count)
+{
+    using D = typename Lanes<W>::D;
+    constexpr int step = W / 2;
+    for (int i = 0; i < count; i += step)
+    {
+        D s;
+        D c;
+        sinCos(load<D>(phases + i), s, c);
+        store(sines + i, s);
+        store(cosines + i, c);
+    }
+}
+
 /** Both channels in one pass when they are in step (always, unless the channel count changed
     since preparation), otherwise one channel at a time. */
 inline void render(VectorTapState& state, float* const* channels, int channelCount, int numSamples)

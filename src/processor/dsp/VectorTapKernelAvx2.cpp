@@ -21,3 +21,11 @@ void renderTapsAvx2(VectorTapState& state, float* const* channels, int channelCo
 {
     avx2::render(state, channels, channelCount, numSamples);
 }
+
+void sinCosAvx2(const double* phases, double* sines, double* cosines, int count, bool oneChannel)
+{
+    if (oneChannel)
+        avx2::sinCosEach<avx2::singleWidth>(phases, sines, cosines, count);
+    else
+        avx2::sinCosEach<avx2::jointWidth>(phases, sines, cosines, count);
+}

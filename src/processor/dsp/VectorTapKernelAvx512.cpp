@@ -22,3 +22,11 @@ void renderTapsAvx512(VectorTapState& state, float* const* channels, int channel
 {
     avx512::render(state, channels, channelCount, numSamples);
 }
+
+void sinCosAvx512(const double* phases, double* sines, double* cosines, int count, bool oneChannel)
+{
+    if (oneChannel)
+        avx512::sinCosEach<avx512::singleWidth>(phases, sines, cosines, count);
+    else
+        avx512::sinCosEach<avx512::jointWidth>(phases, sines, cosines, count);
+}

@@ -21,3 +21,11 @@ void renderTapsSse2(VectorTapState& state, float* const* channels, int channelCo
 {
     sse2::render(state, channels, channelCount, numSamples);
 }
+
+void sinCosSse2(const double* phases, double* sines, double* cosines, int count, bool oneChannel)
+{
+    if (oneChannel)
+        sse2::sinCosEach<sse2::singleWidth>(phases, sines, cosines, count);
+    else
+        sse2::sinCosEach<sse2::jointWidth>(phases, sines, cosines, count);
+}

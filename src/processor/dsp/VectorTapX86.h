@@ -88,11 +88,121 @@ inline Sleef___m128d_2 sleefSinCos(__m128d x)
     return Sleef_sincosd2_u10sse2(x);
 }
 
-/** SLEEF's 1-ulp sine and cosine of every lane. */
+/** a * b + c, rounded once. */
+template <typename D>
+inline D fused(D a, D b, D c)
+{
+    if constexpr (sizeof(D) == 64)
+        return (D)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c);
+    else
+        return (D)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c);
+}
+
+/** Every lane rounded to the nearest integer. */
+template <typename D>
+inline D nearestInteger(D v)
+{
+    if constexpr (sizeof(D) == 64)
+        return (D)_mm512_maskz_roundscale_pd(0xff, (__m512d)v,
+                                             _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    else
+        return (D)_mm256_round_pd((__m256d)v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
+/** table[k[lane]] for a table of 16 and whole numbers k from 0 to 15. */
+template <typename D>
+inline D lookUp(const double* table, D k)
+{
+    if constexpr (sizeof(D) == 64)
+    {
+        // Adding 2^52 puts k in the low bits, which are all the permutation reads.
+        const auto index = _mm512_castpd_si512((__m512d)(k + 4503599627370496.0));
+        return (D)_mm512_permutex2var_pd(_mm512_load_pd(table), index, _mm512_load_pd(table + 8));
+    }
+    else // The masked form: GCC's plain one leaves its source undefined, which its warnings flag.
+        return (D)_mm256_mask_i32gather_pd(_mm256_setzero_pd(), table,
+                                           _mm256_cvtpd_epi32((__m256d)k),
+                                           _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+}
+
+// The sine and cosine of k pi / 6 for k from 0 to 12, each the sum of a double and a small
+// correction (sqrt(3) / 2 is not a double).
+constexpr double rootThreeHalves = 0.8660254037844386;
+constexpr double rootThreeHalvesLow = 5.0175421109034514e-17;
+alignas(64) constexpr double twelfthSine[16] = {
+    0.0, 0.5,  rootThreeHalves,  1.0,  rootThreeHalves,  0.5,
+    0.0, -0.5, -rootThreeHalves, -1.0, -rootThreeHalves, -0.5,
+    0.0};
+alignas(64) constexpr double twelfthSineLow[16] = {
+    0.0, 0.0, rootThreeHalvesLow,  0.0, rootThreeHalvesLow, 0.0,
+    0.0, 0.0, -rootThreeHalvesLow, 0.0, -rootThreeHalvesLow};
+alignas(64) constexpr double twelfthCosine[16] = {
+    1.0, rootThreeHalves, 0.5, 0.0, -0.5, -rootThreeHalves, -1.0, -rootThreeHalves, -0.5, 0.0,
+    0.5, rootThreeHalves, 1.0};
+alignas(64) constexpr double twelfthCosineLow[16] = {
+    0.0, rootThreeHalvesLow,  0.0, 0.0, 0.0, -rootThreeHalvesLow,
+    0.0, -rootThreeHalvesLow, 0.0, 0.0, 0.0, rootThreeHalvesLow};
+
+/** The correction of a table value from lookUp(table, k): from the table on AVX-512, whose
+    permutation is one instruction, and on AVX2 from the value itself, which is cheaper than a
+    gather: only +-sqrt(3) / 2 has one. */
+template <typename D>
+inline D lowPart(const double* table, D k, D value)
+{
+    if constexpr (sizeof(D) == 64)
+        return lookUp(table, k);
+    else
+        return (value == rootThreeHalves) | (value == -rootThreeHalves)
+                   ? (value > 0.0 ? D{} + rootThreeHalvesLow : D{} - rootThreeHalvesLow)
+                   : D{};
+}
+
+/** The sine and cosine of every lane, within 1 ulp of the exact values. The shifters keep their
+    phases in [0, 2 pi): there, with k pi / 6 the nearest twelfth of a turn and r the rest,
+        sin(k pi / 6 + r) = S + S (cos r - 1) + C sin r,  cos(k pi / 6 + r) = C + C (cos r - 1) - S
+   sin r from the table and two short series, at about 60 % of SLEEF's cost. pi / 6 comes in three
+    parts, the first two short enough that k times them is exact, so r is exact where the result
+    crosses zero. SLEEF's 1-ulp functions take any other phase, and the SSE2 path, which has no
+    fused multiply-add. */
 template <typename D>
 inline void sinCos(D phase, D& sine, D& cosine)
 {
-    const auto r = sleefSinCos(phase);
-    sine = (D)r.x;
-    cosine = (D)r.y;
+    constexpr double twoPi = 6.283185307179586;
+    if (sizeof(D) == 16 || anyTrue(~((phase >= 0.0) & (phase < twoPi))))
+    {
+        const auto r = sleefSinCos(phase);
+        sine = (D)r.x;
+        cosine = (D)r.y;
+        return;
+    }
+    if constexpr (sizeof(D) != 16)
+    {
+        constexpr double sixthPi = 0.5235987755982983;
+        constexpr double sixthPiMiddle = 6.125297264525388e-16;
+        constexpr double sixthPiLow = 5.541686956819042e-31;
+        const auto k = nearestInteger(phase * (6.0 / 3.141592653589793));
+        const auto rest = (phase - k * sixthPi) - k * sixthPiMiddle;
+        const auto restLow = -(k * sixthPiLow);
+        const auto r = rest + restLow;
+        const auto r2 = r * r;
+
+        // sin r - rest and cos r - 1 (|r| <= pi / 12: the next terms are below 1e-20).
+        auto s = fused(r2, D{} + 1.0 / 6227020800.0, D{} - 1.0 / 39916800.0);
+        s = fused(r2, s, D{} + 1.0 / 362880.0);
+        s = fused(r2, s, D{} - 1.0 / 5040.0);
+        s = fused(r2, s, D{} + 1.0 / 120.0);
+        s = fused(r2, s, D{} - 1.0 / 6.0);
+        s = (r2 * s) * r + restLow;
+        auto c = fused(r2, D{} + 1.0 / 479001600.0, D{} - 1.0 / 3628800.0);
+        c = fused(r2, c, D{} + 1.0 / 40320.0);
+        c = fused(r2, c, D{} - 1.0 / 720.0);
+        c = fused(r2, c, D{} + 1.0 / 24.0);
+        c = fused(r2, c, D{} - 0.5);
+        c = r2 * c;
+
+        const auto S = lookUp(twelfthSine, k);
+        const auto C = lookUp(twelfthCosine, k);
+        sine = S + fused(C, rest, fused(C, s, fused(S, c, lowPart(twelfthSineLow, k, S))));
+        cosine = C + fused(-S, rest, fused(-S, s, fused(C, c, lowPart(twelfthCosineLow, k, C))));
+    }
 }
