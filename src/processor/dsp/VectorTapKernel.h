@@ -190,12 +190,24 @@ inline void clearSplitterLane(VectorTapState::Splitters& s, int lane)
     s.delayedA[lane] = 0.0f;
 }
 
+/** Whether a row holds a sine of +0 and a cosine of 1 in all W lanes: a shifter group standing
+    still at phase 0, as every shifter does until its shift first moves. */
+template <int W>
+inline bool atPhaseZero(const double* sine, const double* cosine)
+{
+    for (int lane = 0; lane < W; ++lane)
+        if (sine[lane] != 0.0 || __builtin_signbit(sine[lane]) || cosine[lane] != 1.0)
+            return false;
+    return true;
+}
+
 /** FrequencyShift::ProcessSingle on W lanes, with HilbertAllpassPair's states in parity slots.
-    A non-finite result clears the lane's splitter and gives 0. */
+    A non-finite result clears the lane's splitter and gives 0. phaseZero says that the sines and
+    cosines are +0 and 1 (atPhaseZero). */
 template <int W>
 inline typename Lanes<W>::F shifted(VectorTapState::Splitters& s, int slot, int first,
                                     typename Lanes<W>::F x, const double* sine,
-                                    const double* cosine)
+                                    const double* cosine, bool phaseZero)
 {
     using F = typename Lanes<W>::F;
     using D = typename Lanes<W>::D;
@@ -227,16 +239,22 @@ inline typename Lanes<W>::F shifted(VectorTapState::Splitters& s, int slot, int 
         olderIn = olderOut;
     }
 
-    constexpr int half = W / 2;
-    D inPhaseLower;
-    D inPhaseUpper;
-    D quadratureLower;
-    D quadratureUpper;
-    widen(inPhase, inPhaseLower, inPhaseUpper);
-    widen(quadrature, quadratureLower, quadratureUpper);
-    const auto result =
-        narrow<F>(inPhaseLower * load<D>(cosine) - quadratureLower * load<D>(sine),
-                  inPhaseUpper * load<D>(cosine + half) - quadratureUpper * load<D>(sine + half));
+    F result;
+    if (phaseZero) // Times 1 and +0, the products are exact in float as well.
+        result = inPhase - quadrature * 0.0f;
+    else
+    {
+        constexpr int half = W / 2;
+        D inPhaseLower;
+        D inPhaseUpper;
+        D quadratureLower;
+        D quadratureUpper;
+        widen(inPhase, inPhaseLower, inPhaseUpper);
+        widen(quadrature, quadratureLower, quadratureUpper);
+        result = narrow<F>(inPhaseLower * load<D>(cosine) - quadratureLower * load<D>(sine),
+                           inPhaseUpper * load<D>(cosine + half) -
+                               quadratureUpper * load<D>(sine + half));
+    }
     const auto finite = absolute(result) <= 3.40282347e+38f;
     if (!anyTrue(~finite))
         return result;
@@ -329,12 +347,13 @@ struct TapLanes
     {
         const auto tapRow = i * tapShiftStep;
         const auto feedbackRow = i * feedbackShiftStep;
-        const auto shiftedInput = shifted<W>(s.tapSplitters, slot, first, x,
-                                             s.tapSin[tapRow] + first, s.tapCos[tapRow] + first);
+        const auto shiftedInput =
+            shifted<W>(s.tapSplitters, slot, first, x, s.tapSin[tapRow] + first,
+                       s.tapCos[tapRow] + first, tapShiftAtPhaseZero);
         const auto g = load<F>(s.feedbackGainAt[i * feedbackGainStep] + first);
-        const auto fedBack =
-            shifted<W>(s.feedbackSplitters, slot, first, lastOutput * g,
-                       s.feedbackSin[feedbackRow] + first, s.feedbackCos[feedbackRow] + first);
+        const auto fedBack = shifted<W>(
+            s.feedbackSplitters, slot, first, lastOutput * g, s.feedbackSin[feedbackRow] + first,
+            s.feedbackCos[feedbackRow] + first, feedbackShiftAtPhaseZero);
 
         D hp[2];
         D in[2];
@@ -352,16 +371,17 @@ struct TapLanes
         }
 
         const auto r = narrow<F>(hp[0], hp[1]);
-        auto magnitude = absolute(r);
+        // Below the knee in every lane the clipper gives r itself, bit for bit.
+        auto clipped = r;
+        const auto magnitude = absolute(r);
         if (anyTrue(magnitude > 0.95f))
         {
             const auto d = magnitude - 0.95f;
             const auto sq = 20.0f * d;
             const auto soft = d / (sq * sq + 1.0f) + 0.95f;
-            magnitude = magnitude > 1.0f ? F{} + 0.975f : (magnitude > 0.95f ? soft : magnitude);
+            const auto m = magnitude > 1.0f ? F{} + 0.975f : (magnitude > 0.95f ? soft : magnitude);
+            clipped = (F)(((I)m & 0x7fffffff) | ((I)r & static_cast<int>(0x80000000u)));
         }
-        const auto clipped =
-            (F)(((I)magnitude & 0x7fffffff) | ((I)r & static_cast<int>(0x80000000u)));
         float* const lines = s.lines;
         store(lines + static_cast<long>(writeIndex) * stride + first, clipped + shiftedInput);
 
@@ -393,6 +413,9 @@ struct TapLanes
     // 1 while a smoother or shifter moves within the chunk, 0 when all its lanes stand still.
     int tapShiftStep = 1;
     int feedbackShiftStep = 1;
+    // A shifter group standing still at phase 0 for the chunk (atPhaseZero).
+    bool tapShiftAtPhaseZero = false;
+    bool feedbackShiftAtPhaseZero = false;
     int tapGainStep = 1;
     int feedbackGainStep = 1;
     int delayStep = 1;
@@ -435,6 +458,12 @@ inline void renderGroup(VectorTapState& state, int first, float* const* channels
             taps[b].feedbackShiftStep =
                 shifterChunk<W>(state.feedbackShift, state.feedbackPhase, first + b * W, n,
                                 state.sampleRate, state.feedbackSin, state.feedbackCos);
+            taps[b].tapShiftAtPhaseZero =
+                taps[b].tapShiftStep == 0 &&
+                atPhaseZero<W>(state.tapSin[0] + first + b * W, state.tapCos[0] + first + b * W);
+            taps[b].feedbackShiftAtPhaseZero = taps[b].feedbackShiftStep == 0 &&
+                                               atPhaseZero<W>(state.feedbackSin[0] + first + b * W,
+                                                              state.feedbackCos[0] + first + b * W);
             taps[b].Control(state, first + b * W, n);
         }
 
