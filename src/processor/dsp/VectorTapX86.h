@@ -158,12 +158,14 @@ inline D lowPart(const double* table, D k, D value)
 }
 
 /** The sine and cosine of every lane, within 1 ulp of the exact values. The shifters keep their
-    phases in [0, 2 pi): there, with k pi / 6 the nearest twelfth of a turn and r the rest,
-        sin(k pi / 6 + r) = S + S (cos r - 1) + C sin r,  cos(k pi / 6 + r) = C + C (cos r - 1) - S
-   sin r from the table and two short series, at about 60 % of SLEEF's cost. pi / 6 comes in three
-    parts, the first two short enough that k times them is exact, so r is exact where the result
-    crosses zero. SLEEF's 1-ulp functions take any other phase, and the SSE2 path, which has no
-    fused multiply-add. */
+    phases in [0, 2 pi). There, with k pi / 6 the nearest twelfth of a turn, S and C its sine and
+    cosine from the table, and r the rest:
+        sin(k pi / 6 + r) = S + S (cos r - 1) + C sin r
+        cos(k pi / 6 + r) = C + C (cos r - 1) - S sin r
+    with two short polynomials, at about 60 % of SLEEF's cost. pi / 6 comes in three parts, the
+    first two short enough that k times them is exact, so r is exact where the result crosses
+    zero. SLEEF's 1-ulp functions take any other phase, and the SSE2 path, which has no fused
+    multiply-add. */
 template <typename D>
 inline void sinCos(D phase, D& sine, D& cosine)
 {
@@ -186,17 +188,16 @@ inline void sinCos(D phase, D& sine, D& cosine)
         const auto r = rest + restLow;
         const auto r2 = r * r;
 
-        // sin r - rest and cos r - 1 (|r| <= pi / 12: the next terms are below 1e-20).
-        auto s = fused(r2, D{} + 1.0 / 6227020800.0, D{} - 1.0 / 39916800.0);
-        s = fused(r2, s, D{} + 1.0 / 362880.0);
-        s = fused(r2, s, D{} - 1.0 / 5040.0);
-        s = fused(r2, s, D{} + 1.0 / 120.0);
-        s = fused(r2, s, D{} - 1.0 / 6.0);
+        // sin r - rest and cos r - 1, from polynomials in r^2 fitted to them over |r| <= pi / 12
+        // (Chebyshev fits, within 1e-20 and 5e-19 there).
+        auto s = fused(r2, D{} - 2.5024606236488364e-08, D{} + 2.755730273330738e-06);
+        s = fused(r2, s, D{} - 0.00019841269837233527);
+        s = fused(r2, s, D{} + 0.008333333333332988);
+        s = fused(r2, s, D{} - 0.16666666666666666);
         s = (r2 * s) * r + restLow;
-        auto c = fused(r2, D{} + 1.0 / 479001600.0, D{} - 1.0 / 3628800.0);
-        c = fused(r2, c, D{} + 1.0 / 40320.0);
-        c = fused(r2, c, D{} - 1.0 / 720.0);
-        c = fused(r2, c, D{} + 1.0 / 24.0);
+        auto c = fused(r2, D{} - 2.752156934712632e-07, D{} + 2.480156586601175e-05);
+        c = fused(r2, c, D{} - 0.0013888888883642307);
+        c = fused(r2, c, D{} + 0.041666666666662175);
         c = fused(r2, c, D{} - 0.5);
         c = r2 * c;
 
