@@ -93,14 +93,32 @@ inline D flushed(D v)
                                                                                             : 0.0;
 }
 
+/** The phase advanced by the increment and wrapped into [0, 2 pi), once either way. */
+template <typename D>
+inline D wrapped(D phase, D increment)
+{
+    constexpr double twoPi = 6.283185307179586;
+    const auto p = phase + increment;
+    return p >= twoPi ? p - twoPi : (p < 0.0 ? p + twoPi : p);
+}
+
 /** FrequencyShift's phase step: advanced by the increment, wrapped into [0, 2 pi), flushed. */
 template <typename D>
 inline D advanced(D phase, D increment)
 {
+    return flushed(wrapped(phase, increment));
+}
+
+/** Whether every lane's step stays finite and normal without the flush: a phase within
+    [0, 2 pi] and an increment smaller than a turn. The sum is then below 4 pi, and it is 0 or at
+    least an ulp of the increment or the phase, which are far above the smallest normal (a float
+    frequency over a float rate cannot come near it). */
+template <typename D>
+inline bool stepsStayNormal(D phase, D increment)
+{
     constexpr double twoPi = 6.283185307179586;
-    auto p = phase + increment;
-    p = p >= twoPi ? p - twoPi : (p < 0.0 ? p + twoPi : p);
-    return flushed(p);
+    return !anyTrue(
+        ~((phase >= 0.0) & (phase <= twoPi) & (increment > -twoPi) & (increment < twoPi)));
 }
 
 /** One shifter group (a channel's tap-input or feedback shifters, W lanes) over a chunk: steps
@@ -146,6 +164,24 @@ inline int shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* pha
             store(cosine[0] + first + h * half, c[h]);
         }
         return 0;
+    }
+
+    // Steady increments of less than a turn: the plain step, and a sine and cosine every sample.
+    if (arrived && stepsStayNormal(phase[0], increment[0]) &&
+        stepsStayNormal(phase[1], increment[1]))
+    {
+        for (int i = 0; i < numSamples; ++i)
+            for (int h = 0; h < 2; ++h)
+            {
+                if (i > 0)
+                    sinCos(phase[h], s[h], c[h]);
+                store(sine[i] + first + h * half, s[h]);
+                store(cosine[i] + first + h * half, c[h]);
+                phase[h] = wrapped(phase[h], increment[h]);
+            }
+        store(phases + first, phase[0]);
+        store(phases + first + half, phase[1]);
+        return 1;
     }
 
     for (int i = 0; i < numSamples; ++i)
