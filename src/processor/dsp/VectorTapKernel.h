@@ -358,7 +358,7 @@ struct TapLanes
     /** Steps the gain and delay smoothers over the n samples of a chunk into the state's rows:
         they never depend on the audio. A smoother whose lanes have all arrived stays where it is,
         so only its first row is written and every sample reads that one. */
-    void Control(VectorTapState& s, int first, int n)
+    void Control(VectorTapState& s, int first, int n, int writeIndex)
     {
         const auto smallestFloat = F{} + 1.17549435e-38f;
         const auto smallestDouble = D{} + 2.2250738585072014e-308;
@@ -369,8 +369,23 @@ struct TapLanes
                             anyTrue(delay[1].current != delay[1].target)
                         ? 1
                         : 0;
+        wholeDelays = false;
         if (delayStep == 0)
-            store(s.delayAt[0] + first, narrow<F>(delay[0].current, delay[1].current));
+        {
+            const auto d = narrow<F>(delay[0].current, delay[1].current);
+            store(s.delayAt[0] + first, d);
+            // Delays standing on whole numbers of samples within the line read at fraction 0 from
+            // slots that move on by one a sample.
+            const auto whole = __builtin_convertvector(d, I);
+            wholeDelays = !anyTrue(
+                ~((__builtin_convertvector(whole, F) == d) & (whole >= 0) & (whole < s.length)));
+            if (wholeDelays)
+            {
+                auto below = writeIndex - whole;
+                below = below < 0 ? below + s.length : below;
+                nextBelowOffset = below * stride + laneIndex;
+            }
+        }
         else
             for (int i = 0; i < n; ++i)
                 store(s.delayAt[i] + first,
@@ -378,7 +393,10 @@ struct TapLanes
     }
 
     /** One sample of the lanes from first on: x is each lane's input, i the sample in the chunk.
-        The feedback processor is the feedback shifter followed by the high-pass and soft clip. */
+        The feedback processor is the feedback shifter followed by the high-pass and soft clip.
+        WholeDelays: Control found every delay standing on a whole number of samples, so the
+        reads follow nextBelowOffset at fraction 0, which is what the positions would give. */
+    template <bool WholeDelays>
     void Step(VectorTapState& s, int first, int slot, int i, F x, int writeIndex)
     {
         const auto tapRow = i * tapShiftStep;
@@ -422,18 +440,35 @@ struct TapLanes
         store(lines + static_cast<long>(writeIndex) * stride + first, clipped + shiftedInput);
 
         const auto length = s.length;
-        const auto lengthF = static_cast<float>(length);
-        const auto d = load<F>(s.delayAt[i * delayStep] + first);
-        auto p = static_cast<float>(writeIndex) - d;
-        p = p < 0.0f ? p + lengthF : p;
-        p = p >= lengthF ? p - lengthF : p;
-        const auto whole = __builtin_convertvector(p, I);
-        const auto frac = p - __builtin_convertvector(whole, F);
-        const auto below = whole >= length ? whole - length : whole;
-        auto above = __builtin_convertvector(p + 1.0f, I);
-        above = above >= length ? above - length : above;
-        const F belowValue = gather(lines, below * stride + laneIndex);
-        const F aboveValue = gather(lines, above * stride + laneIndex);
+        I belowOffset;
+        I aboveOffset;
+        F frac;
+        if constexpr (WholeDelays)
+        {
+            belowOffset = nextBelowOffset;
+            aboveOffset = belowOffset + stride;
+            aboveOffset =
+                aboveOffset >= length * stride ? aboveOffset - length * stride : aboveOffset;
+            frac = F{};
+            nextBelowOffset = aboveOffset;
+        }
+        else
+        {
+            const auto lengthF = static_cast<float>(length);
+            const auto d = load<F>(s.delayAt[i * delayStep] + first);
+            auto p = static_cast<float>(writeIndex) - d;
+            p = p < 0.0f ? p + lengthF : p;
+            p = p >= lengthF ? p - lengthF : p;
+            const auto whole = __builtin_convertvector(p, I);
+            frac = p - __builtin_convertvector(whole, F);
+            const auto below = whole >= length ? whole - length : whole;
+            auto above = __builtin_convertvector(p + 1.0f, I);
+            above = above >= length ? above - length : above;
+            belowOffset = below * stride + laneIndex;
+            aboveOffset = above * stride + laneIndex;
+        }
+        const F belowValue = gather(lines, belowOffset);
+        const F aboveValue = gather(lines, aboveOffset);
         lastOutput = (aboveValue - belowValue) * frac + belowValue;
 
         store(s.weighted[i] + first, lastOutput * load<F>(s.tapGainAt[i * tapGainStep] + first));
@@ -455,6 +490,10 @@ struct TapLanes
     int tapGainStep = 1;
     int feedbackGainStep = 1;
     int delayStep = 1;
+    // Whether the delays stand on whole numbers of samples for the chunk, and then where in the
+    // lines the next sample reads the older of its two slots.
+    bool wholeDelays = false;
+    I nextBelowOffset{};
 };
 
 /** The taps of L lanes from first on (one channel's eight, or both channels' sixteen) over
@@ -500,23 +539,36 @@ inline void renderGroup(VectorTapState& state, int first, float* const* channels
             taps[b].feedbackShiftAtPhaseZero = taps[b].feedbackShiftStep == 0 &&
                                                atPhaseZero<W>(state.feedbackSin[0] + first + b * W,
                                                               state.feedbackCos[0] + first + b * W);
-            taps[b].Control(state, first + b * W, n);
+            taps[b].Control(state, first + b * W, n, writeIndex);
         }
 
-        for (int i = 0; i < n; ++i)
+        // The sample loop compiled twice, so that neither carries the other's branch.
+        const auto runChunk = [&](auto wholeDelays)
         {
-            for (int b = 0; b < blocks; ++b)
+            for (int i = 0; i < n; ++i)
             {
-                F x;
-                if constexpr (W > perChannel)
-                    x = secondChannel ? F{} + channels[1][start + i] : F{} + channels[0][start + i];
-                else
-                    x = F{} + channels[b * W / perChannel][start + i];
-                taps[b].Step(state, first + b * W, slot, i, x, writeIndex);
+                for (int b = 0; b < blocks; ++b)
+                {
+                    F x;
+                    if constexpr (W > perChannel)
+                        x = secondChannel ? F{} + channels[1][start + i]
+                                          : F{} + channels[0][start + i];
+                    else
+                        x = F{} + channels[b * W / perChannel][start + i];
+                    taps[b].template Step<decltype(wholeDelays)::value>(state, first + b * W, slot,
+                                                                        i, x, writeIndex);
+                }
+                writeIndex = writeIndex + 1 < length ? writeIndex + 1 : 0;
+                slot ^= 1;
             }
-            writeIndex = writeIndex + 1 < length ? writeIndex + 1 : 0;
-            slot ^= 1;
-        }
+        };
+        bool allWhole = true;
+        for (int b = 0; b < blocks; ++b)
+            allWhole = allWhole && taps[b].wholeDelays;
+        if (allWhole)
+            runChunk(std::true_type{});
+        else
+            runChunk(std::false_type{});
 
         // The taps are summed in order, as the single-tap engine does, W samples at a time: the
         // lanes of a sum are consecutive samples, gathered down the columns of the chunk's rows.
