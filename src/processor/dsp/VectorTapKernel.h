@@ -7,6 +7,7 @@
 //     void widen(F v, D& lower, D& upper);    // the halves of v as doubles
 //     F narrow<F>(D lower, D upper);          // and back, rounded
 //     void sinCos(D phase, D& sine, D& cosine);
+//     D quotient(D a, double b, double reciprocal);  // a / b for floats a and b, widened
 // for the vector types it uses, and includes this file. Nothing here includes a header, because
 // it is read inside that namespace.
 //
@@ -109,16 +110,17 @@ inline D advanced(D phase, D increment)
     return flushed(wrapped(phase, increment));
 }
 
-/** Whether every lane's step stays finite and normal without the flush: a phase within
-    [0, 2 pi] and an increment smaller than a turn. The sum is then below 4 pi, and it is 0 or at
-    least an ulp of the increment or the phase, which are far above the smallest normal (a float
-    frequency over a float rate cannot come near it). */
+/** Whether every lane's steps stay finite and normal without the flush: a phase within
+    [0, 2 pi], and increments now and at the target below 6 (short of a turn, and so are those of
+    the frequencies in between). Each sum is then below 4 pi, and 0 or at least an ulp of the
+    increment or the phase, which are far above the smallest normal (a float frequency over a
+    float rate cannot come near it). */
 template <typename D>
-inline bool stepsStayNormal(D phase, D increment)
+inline bool stepsStayNormal(D phase, D increment, D targetIncrement)
 {
     constexpr double twoPi = 6.283185307179586;
-    return !anyTrue(
-        ~((phase >= 0.0) & (phase <= twoPi) & (increment > -twoPi) & (increment < twoPi)));
+    return !anyTrue(~((phase >= 0.0) & (phase <= twoPi) & (absolute(increment) < 6.0) &
+                      (absolute(targetIncrement) < 6.0)));
 }
 
 /** One shifter group (a channel's tap-input or feedback shifters, W lanes) over a chunk: steps
@@ -139,6 +141,7 @@ inline int shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* pha
     constexpr double twoPi = 6.283185307179586;
     const auto smallest = F{} + 1.17549435e-38f;
     const auto rate = static_cast<double>(sampleRate);
+    const auto reciprocalRate = 1.0 / rate;
 
     SmootherLanes<F> frequency;
     frequency.Load(smoothers, first);
@@ -147,7 +150,7 @@ inline int shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* pha
     D increment[2];
     widen(lastFrequency, increment[0], increment[1]);
     for (int h = 0; h < 2; ++h)
-        increment[h] = flushed(increment[h] / rate * twoPi);
+        increment[h] = flushed(quotient(increment[h], rate, reciprocalRate) * twoPi);
     D lastPhase[2] = {phase[0], phase[1]};
     D s[2];
     D c[2];
@@ -166,49 +169,50 @@ inline int shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* pha
         return 0;
     }
 
-    // Steady increments of less than a turn: the plain step, and a sine and cosine every sample.
-    if (arrived && stepsStayNormal(phase[0], increment[0]) &&
-        stepsStayNormal(phase[1], increment[1]))
+    // With the increments now and at the target (the frequency moves between the two) less
+    // than a turn, and the phases within one, the plain step: see stepsStayNormal.
+    D targetIncrement[2];
+    widen(frequency.target, targetIncrement[0], targetIncrement[1]);
+    for (int h = 0; h < 2; ++h)
+        targetIncrement[h] = flushed(quotient(targetIncrement[h], rate, reciprocalRate) * twoPi);
+    const auto run = [&](auto plainSteps)
     {
+        constexpr bool plain = decltype(plainSteps)::value;
         for (int i = 0; i < numSamples; ++i)
+        {
+            if (!arrived)
+            {
+                const auto f = frequency.Next(smallest);
+                if (anyTrue(f != lastFrequency))
+                {
+                    widen(f, increment[0], increment[1]);
+                    for (int h = 0; h < 2; ++h)
+                        increment[h] =
+                            flushed(quotient(increment[h], rate, reciprocalRate) * twoPi);
+                    lastFrequency = f;
+                }
+            }
             for (int h = 0; h < 2; ++h)
             {
-                if (i > 0)
+                // A phase that did not move keeps its sine and cosine; plain steps, which all but
+                // always move, simply compute them again.
+                if (plain ? i > 0 : anyTrue(phase[h] != lastPhase[h]))
+                {
                     sinCos(phase[h], s[h], c[h]);
+                    lastPhase[h] = phase[h];
+                }
                 store(sine[i] + first + h * half, s[h]);
                 store(cosine[i] + first + h * half, c[h]);
-                phase[h] = wrapped(phase[h], increment[h]);
-            }
-        store(phases + first, phase[0]);
-        store(phases + first + half, phase[1]);
-        return 1;
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (!arrived)
-        {
-            const auto f = frequency.Next(smallest);
-            if (anyTrue(f != lastFrequency))
-            {
-                widen(f, increment[0], increment[1]);
-                for (int h = 0; h < 2; ++h)
-                    increment[h] = flushed(increment[h] / rate * twoPi);
-                lastFrequency = f;
+                phase[h] =
+                    plain ? wrapped(phase[h], increment[h]) : advanced(phase[h], increment[h]);
             }
         }
-        for (int h = 0; h < 2; ++h)
-        {
-            if (anyTrue(phase[h] != lastPhase[h]))
-            {
-                sinCos(phase[h], s[h], c[h]);
-                lastPhase[h] = phase[h];
-            }
-            store(sine[i] + first + h * half, s[h]);
-            store(cosine[i] + first + h * half, c[h]);
-            phase[h] = advanced(phase[h], increment[h]);
-        }
-    }
+    };
+    if (stepsStayNormal(phase[0], increment[0], targetIncrement[0]) &&
+        stepsStayNormal(phase[1], increment[1], targetIncrement[1]))
+        run(std::true_type{});
+    else
+        run(std::false_type{});
     frequency.Store(smoothers, first);
     store(phases + first, phase[0]);
     store(phases + first + half, phase[1]);

@@ -52,6 +52,12 @@ inline void sinCos(D phase, D& sine, D& cosine)
     cosine = D{std::cos(phase[0]), std::cos(phase[1])};
 }
 
+template <typename D>
+inline D quotient(D a, double b, double)
+{
+    return a / b;
+}
+
 #include "VectorTapKernel.h"
 } // namespace portable
 

@@ -98,6 +98,24 @@ inline D fused(D a, D b, D c)
         return (D)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c);
 }
 
+/** a / b, as the division rounds it, where a and b are floats widened (24 significant bits) and
+    reciprocal is 1 / b correctly rounded: q = a * reciprocal, then q + (a - q b) * reciprocal
+    with fused operations. For such operands a - q b is exact, the corrected value lies within
+    2^-103 of a / b (relatively), and a / b lies at least 2^-78 from any halfway point between
+    doubles, so the rounding is the same. A non-finite a gives NaN where the division may give an
+    infinity; the callers flush both to 0. SSE2, without fused operations, divides. */
+template <typename D>
+inline D quotient(D a, double b, double reciprocal)
+{
+    if constexpr (sizeof(D) == 16)
+        return a / b;
+    else
+    {
+        const auto q = a * reciprocal;
+        return fused(fused(-q, D{} + b, a), D{} + reciprocal, q);
+    }
+}
+
 /** Every lane rounded to the nearest integer. */
 template <typename D>
 inline D nearestInteger(D v)
