@@ -112,9 +112,9 @@ inline D advanced(D phase, D increment)
 
 /** Whether every lane's steps stay finite and normal without the flush: a phase within
     [0, 2 pi], and increments now and at the target below 6 (short of a turn, and so are those of
-    the frequencies in between). Each sum is then below 4 pi, and 0 or at least an ulp of the
-    increment or the phase, which are far above the smallest normal (a float frequency over a
-    float rate cannot come near it). */
+    the frequencies in between, which need no flush either: a normal float frequency over a float
+    rate is far above the smallest normal double). Each sum is then below 4 pi, and 0 or at least
+    an ulp of the increment or the phase. */
 template <typename D>
 inline bool stepsStayNormal(D phase, D increment, D targetIncrement)
 {
@@ -183,7 +183,13 @@ inline int shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* pha
             if (!arrived)
             {
                 const auto f = frequency.Next(smallest);
-                if (anyTrue(f != lastFrequency))
+                if (plain)
+                {
+                    widen(f, increment[0], increment[1]);
+                    for (int h = 0; h < 2; ++h)
+                        increment[h] = quotient(increment[h], rate, reciprocalRate) * twoPi;
+                }
+                else if (anyTrue(f != lastFrequency))
                 {
                     widen(f, increment[0], increment[1]);
                     for (int h = 0; h < 2; ++h)
