@@ -170,9 +170,11 @@ inline D lowPart(const double* table, D k, D value)
     if constexpr (sizeof(D) == 64)
         return lookUp(table, k);
     else
-        return (value == rootThreeHalves) | (value == -rootThreeHalves)
-                   ? (value > 0.0 ? D{} + rootThreeHalvesLow : D{} - rootThreeHalvesLow)
-                   : D{};
+    {
+        const auto rootThree = (value == rootThreeHalves) | (value == -rootThreeHalves);
+        return rootThree ? (value > 0.0 ? D{} + rootThreeHalvesLow : D{} - rootThreeHalvesLow)
+                         : D{};
+    }
 }
 
 /** The sine and cosine of every lane, within 1 ulp of the exact values. The shifters keep their
