@@ -4,11 +4,14 @@ BUILD_DIR := build/$(PRESET)
 ARTEFACTS := $(BUILD_DIR)/src/Quillmere_artefacts/$(if $(filter debug,$(PRESET)),Debug,Release)
 DEMO_OUT := demo/out
 
-# make install puts the plug-ins where Linux hosts look for them, and the programs on the PATH.
+# make install puts the plug-ins and their factory presets where Linux hosts look for them, and
+# the programs on the PATH.
 PREFIX ?= $(HOME)
 VST3_DIR := $(PREFIX)/.vst3
+VST3_PRESET_DIR := $(VST3_DIR)/presets/Tallowbark Industries/Quillmere
 LV2_DIR := $(PREFIX)/.lv2
 BIN_DIR := $(PREFIX)/.local/bin
+PRESETS := $(BUILD_DIR)/presets
 
 # The instrumented configurations (cmake/QuillmereSanitizers.cmake) each build only the test
 # executables that matter for them, in folders of their own. They build at -O1, which the
@@ -89,17 +92,24 @@ bench: bootstrap
 	@$(BUILD_DIR)/bench/quillmere_engine_bench
 
 install: build
-	@mkdir -p $(VST3_DIR) $(LV2_DIR) $(BIN_DIR)
-	@rm -rf $(VST3_DIR)/Quillmere.vst3 $(LV2_DIR)/Quillmere.lv2
+	@mkdir -p $(VST3_DIR) "$(VST3_PRESET_DIR)" $(LV2_DIR) $(BIN_DIR)
+	@rm -rf $(VST3_DIR)/Quillmere.vst3 $(LV2_DIR)/Quillmere.lv2 $(LV2_DIR)/Quillmere-presets.lv2
 	@cp -r $(ARTEFACTS)/VST3/Quillmere.vst3 $(VST3_DIR)/
-	@cp -r $(ARTEFACTS)/LV2/Quillmere.lv2 $(LV2_DIR)/
+	@cp -r $(ARTEFACTS)/LV2/Quillmere.lv2 $(PRESETS)/lv2/Quillmere-presets.lv2 $(LV2_DIR)/
+	@cp $(PRESETS)/vst3/*.vstpreset "$(VST3_PRESET_DIR)/"
 	@install -m 755 $(ARTEFACTS)/Standalone/Quillmere $(BIN_DIR)/quillmere
 	@install -m 755 $(BUILD_DIR)/tools/render/quillmere-render $(BIN_DIR)/quillmere-render
-	@echo "Installed $(VST3_DIR)/Quillmere.vst3, $(LV2_DIR)/Quillmere.lv2,"
+	@echo "Installed $(VST3_DIR)/Quillmere.vst3 with its presets in $(VST3_PRESET_DIR),"
+	@echo "          $(LV2_DIR)/Quillmere.lv2 and $(LV2_DIR)/Quillmere-presets.lv2,"
 	@echo "          $(BIN_DIR)/quillmere and $(BIN_DIR)/quillmere-render"
 
 uninstall:
-	@rm -rf $(VST3_DIR)/Quillmere.vst3 $(LV2_DIR)/Quillmere.lv2
+	@rm -rf $(VST3_DIR)/Quillmere.vst3 $(LV2_DIR)/Quillmere.lv2 $(LV2_DIR)/Quillmere-presets.lv2
+	@# Only the factory presets: the folder is where hosts save the user's own presets too.
+	@for preset in $(PRESETS)/vst3/*.vstpreset; do \
+		rm -f "$(VST3_PRESET_DIR)/$$(basename "$$preset")"; \
+	done
+	@rmdir -p --ignore-fail-on-non-empty "$(VST3_PRESET_DIR)" 2>/dev/null || true
 	@rm -f $(BIN_DIR)/quillmere $(BIN_DIR)/quillmere-render
 	@echo "Removed Quillmere from $(VST3_DIR), $(LV2_DIR) and $(BIN_DIR)"
 

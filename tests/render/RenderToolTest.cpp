@@ -195,6 +195,25 @@ TEST_F(RenderTool, BypassPassesTheInputThrough)
         ASSERT_NEAR(out.getSample(0, i), in.getSample(0, i), 1e-6f) << i;
 }
 
+TEST_F(RenderTool, PresetsGoByNameInAnyCaseAndListWithTheirSettings)
+{
+    const auto list = run({"--list-presets"});
+    ASSERT_EQ(list.exitStatus, 0);
+    const auto lines = juce::StringArray::fromLines(list.output.trim());
+    EXPECT_GE(lines.size(), 16);
+    EXPECT_TRUE(lines.contains("Barber Pole: Dry -3.00 dB, Wet -4.00 dB, Count 4 taps, "
+                               "Delay 180.00 ms, TimeSpread 1.00, Feedback 75.00 %, FEEDBACK, "
+                               "Shift 40.00 Hz, UP, Post Limiter On"))
+        << list.output;
+
+    // The preset comes after a state and before the --set options.
+    const auto chosen = run({"--preset", "barber POLE", "--set", "Count=3", "--list-parameters"});
+    ASSERT_EQ(chosen.exitStatus, 0) << chosen.output;
+    EXPECT_TRUE(chosen.output.contains("now 75.00")) << chosen.output;
+    EXPECT_TRUE(chosen.output.contains("now 3\n")) << chosen.output;
+    EXPECT_TRUE(chosen.output.contains("now UP")) << chosen.output;
+}
+
 TEST_F(RenderTool, ErrorsSayWhatFailedAndLeaveNoOutput)
 {
     const auto input = write("in.wav", impulse(2, 480)).getFullPathName();
@@ -221,6 +240,7 @@ TEST_F(RenderTool, ErrorsSayWhatFailedAndLeaveNoOutput)
         {"output is the input", {input, input}, "is the INPUT"},
         {"missing operands", {input}, "expected INPUT and OUTPUT"},
         {"not a state file", {"--state", input, input, out}, "not a saved Quillmere state"},
+        {"unknown preset", {"--preset", "Nonesuch", input, out}, "\"Barber Pole\""},
     };
 
     juce::MemoryBlock inputBefore;

@@ -10,6 +10,8 @@ namespace
 {
 // Units of the parameters, in their order; the parameters themselves carry no unit label.
 const char* const units[] = {"dB", "dB", "taps", "ms", "factor", "%", "", "Hz", "style", ""};
+// The same after a value in running text, where "factor" and "style" say nothing.
+const char* const shortUnits[] = {"dB", "dB", "taps", "ms", "", "%", "", "Hz", "", ""};
 
 juce::String numberText(float value)
 {
@@ -109,6 +111,22 @@ void PluginSettings::assign(const juce::String& name, const juce::String& text)
                               trimmed.toStdString(),
                           2);
     parameter.setValueNotifyingHost(parameter.convertTo0to1(*value));
+}
+
+juce::String PluginSettings::summary() const
+{
+    juce::StringArray values;
+    const auto& parameters = quillmere.getParameters();
+    for (int index = 0; index < parameters.size(); ++index)
+    {
+        const auto& parameter = *parameters[index];
+        // The two switches and the style say what they are; the numbers need their names.
+        const auto text = parameter.getCurrentValueAsText();
+        const auto name = parameter.getName(100);
+        const auto selfNamed = name == ParameterIDs::shiftPath || name == ParameterIDs::shiftStyle;
+        values.add(selfNamed ? text : (name + " " + text + " " + shortUnits[index]).trimEnd());
+    }
+    return values.joinIntoString(", ");
 }
 
 juce::String PluginSettings::describe() const

@@ -21,6 +21,9 @@ public:
     /** One line per parameter: name, range, default, unit and current value. */
     juce::String describe() const;
 
+    /** The current values on one line, in the parameters' order: "Dry -3.00 dB, ...". */
+    juce::String summary() const;
+
     TBIAudioProcessor& processor() { return quillmere; }
 
 private:

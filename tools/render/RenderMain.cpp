@@ -1,4 +1,5 @@
 #include "AudioFiles.h"
+#include "FactoryPresets.h"
 #include "PluginSettings.h"
 #include "RenderError.h"
 #include "RenderOptions.h"
@@ -38,11 +39,38 @@ private:
     int lastPercent = -1;
 };
 
+void listPresets()
+{
+    for (const auto& preset : FactoryPresets::all())
+    {
+        PluginSettings settings;
+        for (const auto& [name, value] : preset.settings)
+            settings.assign(name, value);
+        std::cout << preset.name << ": " << settings.summary() << "\n";
+    }
+}
+
 int run(const RenderOptions& options)
 {
+    if (options.listPresets)
+    {
+        listPresets();
+        return 0;
+    }
+
     PluginSettings settings;
     if (options.stateToLoad != juce::File())
         settings.loadState(options.stateToLoad);
+    const auto* preset = FactoryPresets::find(options.preset.toStdString());
+    if (options.preset.isNotEmpty())
+    {
+        if (preset == nullptr)
+            throw RenderError("unknown preset \"" + options.preset.toStdString() +
+                                  "\"; the presets are " + FactoryPresets::quotedNames(),
+                              2);
+        for (const auto& [name, value] : preset->settings)
+            settings.assign(name, value);
+    }
     for (const auto& [name, value] : options.assignments)
         settings.assign(name, value);
     if (options.stateToSave != juce::File())
@@ -65,9 +93,16 @@ int run(const RenderOptions& options)
 
     files.write(options.output, output, options.floatOutput);
     if (options.spectrogram != juce::File())
+    {
+        // The settings name the render: the preset's name first, marked when --set changed it.
+        auto title = settings.summary();
+        if (preset != nullptr)
+            title = juce::String(preset->name) + (options.assignments.empty() ? "" : " (changed)") +
+                    ": " + title;
         TimeFrequencyPlot::write(
-            TimeFrequencyPlot::draw(input.samples, output.samples, input.sampleRate),
+            TimeFrequencyPlot::draw(input.samples, output.samples, input.sampleRate, title),
             options.spectrogram);
+    }
     return 0;
 }
 } // namespace

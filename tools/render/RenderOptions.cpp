@@ -24,7 +24,8 @@ double numberArgument(const juce::String& option, const juce::String& text)
 const char* RenderOptions::usage()
 {
     return R"(usage: quillmere-render [options] INPUT OUTPUT
-       quillmere-render --list-parameters [--state FILE] [--set NAME=VALUE ...]
+       quillmere-render --list-parameters [--state FILE] [--preset NAME] [--set NAME=VALUE ...]
+       quillmere-render --list-presets
 
 Runs Quillmere over INPUT (WAV, AIFF, FLAC or Ogg Vorbis; mono or stereo) and writes OUTPUT
 (.wav, .aiff or .flac, 24-bit) at the input's sample rate, aligned with the input.
@@ -32,6 +33,8 @@ Runs Quillmere over INPUT (WAV, AIFF, FLAC or Ogg Vorbis; mono or stereo) and wr
   --set NAME=VALUE       set a parameter, in its own units or by its value text
                          ("Delay=120", "Shift Style=WANDER", "Shift Path=INPUT"); repeatable
   --state FILE           load a saved Quillmere state first
+  --preset NAME          start from a factory preset (see --list-presets; any case), after
+                         --state and before the --set options
   --save-state FILE      write the state after the --set options
   --plugin BUNDLE        run a built Quillmere.vst3 or Quillmere.lv2 instead of the built-in one
   --bypass               render through the host's bypass
@@ -42,6 +45,7 @@ Runs Quillmere over INPUT (WAV, AIFF, FLAC or Ogg Vorbis; mono or stereo) and wr
                          keep the plug-in's latency at the start of the output
   --spectrogram FILE.png draw input and output spectrograms
   --list-parameters      print the parameters with range, default, unit and current value
+  --list-presets         print the factory presets with their settings
   --quiet                no progress bar
   --help                 this text
 )";
@@ -71,6 +75,8 @@ RenderOptions RenderOptions::parse(const juce::StringArray& arguments)
             options.assignments.emplace_back(assignment.upToFirstOccurrenceOf("=", false, false),
                                              assignment.fromFirstOccurrenceOf("=", false, false));
         }
+        else if (argument == "--preset")
+            options.preset = value();
         else if (argument == "--state")
             options.stateToLoad = fileArgument(value());
         else if (argument == "--save-state")
@@ -102,6 +108,8 @@ RenderOptions RenderOptions::parse(const juce::StringArray& arguments)
             options.quiet = true;
         else if (argument == "--list-parameters")
             options.listParameters = true;
+        else if (argument == "--list-presets")
+            options.listPresets = true;
         else if (argument == "--help" || argument == "-h")
             options.help = true;
         else if (argument.startsWith("-") && argument != "-")
@@ -111,7 +119,7 @@ RenderOptions RenderOptions::parse(const juce::StringArray& arguments)
             positional.add(argument);
     }
 
-    if (options.help || options.listParameters)
+    if (options.help || options.listParameters || options.listPresets)
         return options;
     if (positional.size() != 2)
         throw RenderError("expected INPUT and OUTPUT (see quillmere-render --help)", 2);

@@ -15,6 +15,7 @@ struct RenderOptions
     juce::File stateToLoad;
     juce::File stateToSave;
     juce::File spectrogram;
+    juce::String preset;
     std::vector<std::pair<juce::String, juce::String>> assignments;
     int blockSize = 512;
     double tailSeconds = 4.0;
@@ -23,6 +24,7 @@ struct RenderOptions
     bool bypass = false;
     bool quiet = false;
     bool listParameters = false;
+    bool listPresets = false;
     bool help = false;
 
     /** Reads the arguments after the program name; throws RenderError (status 2) on bad use. */

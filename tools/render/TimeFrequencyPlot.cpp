@@ -12,7 +12,8 @@ constexpr int fftOrder = 11;
 constexpr int fftSize = 1 << fftOrder;
 constexpr int plotWidth = 1000;
 constexpr int plotHeight = 300;
-constexpr int left = 70, right = 20, top = 36, gap = 56, bottom = 46;
+constexpr int left = 70, right = 20, titleHeight = 34, top = titleHeight + 36, gap = 56,
+              bottom = 46;
 constexpr float floorDb = -100.0f;
 constexpr double topFrequency = 12000.0;
 
@@ -113,7 +114,8 @@ void axes(juce::Graphics& g, juce::Rectangle<int> area, double seconds, double s
 } // namespace
 
 juce::Image TimeFrequencyPlot::draw(const juce::AudioBuffer<float>& input,
-                                    const juce::AudioBuffer<float>& output, double sampleRate)
+                                    const juce::AudioBuffer<float>& output, double sampleRate,
+                                    const juce::String& title)
 {
     const auto length = std::max(input.getNumSamples(), output.getNumSamples());
     const auto seconds = length / sampleRate;
@@ -123,6 +125,10 @@ juce::Image TimeFrequencyPlot::draw(const juce::AudioBuffer<float>& input,
     juce::Image image(juce::Image::RGB, width, height, true);
     juce::Graphics g(image);
     g.fillAll(background);
+    g.setColour(ink);
+    g.setFont(font(13.0f));
+    g.drawFittedText(title, left, 8, plotWidth, titleHeight - 8, juce::Justification::centredLeft,
+                     2, 1.0f);
 
     const juce::Rectangle<int> inputArea(left, top, plotWidth, plotHeight);
     const auto outputArea = inputArea.translated(0, plotHeight + gap);

@@ -7,9 +7,10 @@
 class TimeFrequencyPlot
 {
 public:
-    /** Draws both signals (channels mixed) on one picture. */
+    /** Draws both signals (channels mixed) on one picture, under a title line. */
     static juce::Image draw(const juce::AudioBuffer<float>& input,
-                            const juce::AudioBuffer<float>& output, double sampleRate);
+                            const juce::AudioBuffer<float>& output, double sampleRate,
+                            const juce::String& title);
 
     /** Writes the picture as PNG through a temporary file; throws RenderError on failure. */
     static void write(const juce::Image& image, const juce::File& file);

@@ -1,0 +1,152 @@
+#include "FactoryPresets.h"
+#include "PluginHost.h"
+#include "PluginSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::File vst3Bundle{QUILLMERE_VST3_BUNDLE};
+const juce::File lv2Bundle{QUILLMERE_LV2_BUNDLE};
+const juce::File presetsFolder{QUILLMERE_PRESETS_DIR};
+
+juce::File vst3PresetOf(const FactoryPresets::Preset& preset)
+{
+    return presetsFolder.getChildFile("vst3").getChildFile(juce::String(preset.name) +
+                                                           ".vstpreset");
+}
+
+/** Loads a .vstpreset into the hosted plug-in the way JUCE's VST3 hosting offers it. */
+bool loadVst3Preset(juce::AudioPluginInstance& instance, const juce::MemoryBlock& file)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        explicit Visitor(const juce::MemoryBlock& presetFile) : data(presetFile) {}
+        void visitVST3Client(const VST3Client& client) override { loaded = client.setPreset(data); }
+        const juce::MemoryBlock& data;
+        bool loaded = false;
+    } visitor(file);
+    instance.getExtensions(visitor);
+    return visitor.loaded;
+}
+
+/** The ten values (normalised) a preset gives our own processor. */
+std::vector<float> valuesOf(const FactoryPresets::Preset& preset)
+{
+    PluginSettings settings;
+    for (const auto& [name, value] : preset.settings)
+        settings.assign(name, value);
+    std::vector<float> values;
+    for (const auto* parameter : settings.processor().getParameters())
+        values.push_back(parameter->getValue());
+    return values;
+}
+
+/** The same ten values as the hosted plug-in holds them. */
+std::vector<float> valuesOf(juce::AudioPluginInstance& instance)
+{
+    std::vector<float> values;
+    for (const auto* name : {"Dry", "Wet", "Count", "Delay", "TimeSpread", "Feedback", "Shift Path",
+                             "Shift", "Shift Style", "Post Limiter"})
+        values.push_back(PluginHost::parameter(instance, name).getValue());
+    return values;
+}
+} // namespace
+
+TEST(PresetFiles, EveryVst3PresetLoadsIntoTheBuiltPlugInWithItsTenValues)
+{
+    const auto instance = PluginHost::load(vst3Bundle, 48000.0, 512);
+    for (const auto& preset : FactoryPresets::all())
+    {
+        SCOPED_TRACE(preset.name);
+        juce::MemoryBlock file;
+        ASSERT_TRUE(vst3PresetOf(preset).loadFileAsData(file));
+        ASSERT_TRUE(loadVst3Preset(*instance, file));
+        EXPECT_EQ(valuesOf(*instance), valuesOf(preset));
+    }
+    EXPECT_EQ(presetsFolder.getChildFile("vst3").getNumberOfChildFiles(juce::File::findFiles),
+              static_cast<int>(FactoryPresets::all().size()))
+        << "no file of a preset that is gone";
+}
+
+TEST(PresetFiles, TheLv2PresetBundleListsThePresetsAndEachSetsItsValues)
+{
+    // The two bundles side by side, as in ~/.lv2 or /usr/lib/lv2.
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                            .getNonexistentChildFile("quillmere-lv2-presets", "");
+    ASSERT_TRUE(folder.createDirectory());
+    ASSERT_TRUE(lv2Bundle.createSymbolicLink(folder.getChildFile(lv2Bundle.getFileName()), true));
+    const auto presetBundle = presetsFolder.getChildFile("lv2/Quillmere-presets.lv2");
+    ASSERT_TRUE(
+        presetBundle.createSymbolicLink(folder.getChildFile("Quillmere-presets.lv2"), true));
+
+    {
+        const auto instance =
+            PluginHost::load(folder.getChildFile(lv2Bundle.getFileName()), 48000.0, 512);
+        instance->prepareToPlay(48000.0, 512);
+        // The wrapper's own "Default" program is listed too.
+        ASSERT_EQ(instance->getNumPrograms(), static_cast<int>(FactoryPresets::all().size()) + 1);
+        int found = 0;
+        for (int program = 0; program < instance->getNumPrograms(); ++program)
+        {
+            const auto* preset =
+                FactoryPresets::find(instance->getProgramName(program).toStdString());
+            if (preset == nullptr)
+                continue;
+            SCOPED_TRACE(preset->name);
+            ++found;
+            instance->setCurrentProgram(program);
+            // The plug-in tells the host its new values while it runs.
+            juce::AudioBuffer<float> silence(2, 512);
+            silence.clear();
+            juce::MidiBuffer midi;
+            instance->processBlock(silence, midi);
+            PluginHost::deliverHostNotifications();
+            EXPECT_EQ(valuesOf(*instance), valuesOf(*preset));
+        }
+        EXPECT_EQ(found, static_cast<int>(FactoryPresets::all().size()));
+    }
+    folder.deleteRecursively();
+}
+
+TEST(PresetFiles, ADamagedOrForeignPresetFileChangesNothing)
+{
+    const auto& preset = FactoryPresets::all().front();
+    juce::MemoryBlock good;
+    ASSERT_TRUE(vst3PresetOf(preset).loadFileAsData(good));
+
+    const auto damaged = [&](auto change)
+    {
+        auto copy = good;
+        change(copy);
+        return copy;
+    };
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock file;
+    } cases[] = {
+        {"empty", {}},
+        {"cut short", damaged([](juce::MemoryBlock& m) { m.setSize(m.getSize() / 2); })},
+        {"another plug-in's class", damaged([](juce::MemoryBlock& m) { m[10] = 'X'; })},
+        {"no chunk list", damaged([](juce::MemoryBlock& m) { m.setSize(48 + 20); })},
+        {"garbled state",
+         damaged([](juce::MemoryBlock& m) { std::fill(m.begin() + 60, m.begin() + 120, '#'); })},
+        {"random bytes", damaged(
+                             [](juce::MemoryBlock& m)
+                             {
+                                 juce::Random random(5);
+                                 for (auto& byte : m)
+                                     byte = static_cast<char>(random.nextInt(256));
+                             })},
+    };
+
+    const auto instance = PluginHost::load(vst3Bundle, 48000.0, 512);
+    ASSERT_TRUE(loadVst3Preset(*instance, good));
+    const auto before = valuesOf(*instance);
+    for (const auto& c : cases)
+    {
+        loadVst3Preset(*instance, c.file);
+        EXPECT_EQ(valuesOf(*instance), before) << c.what;
+    }
+}
