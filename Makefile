@@ -28,7 +28,7 @@ FUZZ_SECONDS ?= 60
 TEST_FUZZ_SECONDS ?= 20
 STRESS_MINUTES ?= 10
 
-.PHONY: all bootstrap configure build test test-asan test-tsan fuzz stress demo bench install \
+.PHONY: all bootstrap configure build test test-asan test-tsan fuzz stress demo bench package install \
 	uninstall format clean
 
 all: build
@@ -44,7 +44,8 @@ build: configure
 
 # Host and editor tests need a display; xvfb-run gives them one, also in CI. After the plain tests
 # come the sanitizer builds and a short fuzz run.
-test: build
+# The package first: one of the tests unpacks and runs it.
+test: package
 	@xvfb-run -a ctest --preset $(PRESET)
 	@$(MAKE) --no-print-directory test-asan test-tsan
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
@@ -90,6 +91,10 @@ bench: bootstrap
 	@cmake --build --preset $(PRESET) --target quillmere_bench quillmere_engine_bench
 	@$(BUILD_DIR)/bench/quillmere_bench
 	@$(BUILD_DIR)/bench/quillmere_engine_bench
+
+# The Debian package, in the build folder: $(BUILD_DIR)/quillmere_1.0.0_amd64.deb.
+package: build
+	@cmake --build --preset $(PRESET) --target package
 
 install: build
 	@mkdir -p $(VST3_DIR) "$(VST3_PRESET_DIR)" $(LV2_DIR) $(BIN_DIR)
