@@ -16,20 +16,6 @@ juce::File vst3PresetOf(const FactoryPresets::Preset& preset)
                                                            ".vstpreset");
 }
 
-/** Loads a .vstpreset into the hosted plug-in the way JUCE's VST3 hosting offers it. */
-bool loadVst3Preset(juce::AudioPluginInstance& instance, const juce::MemoryBlock& file)
-{
-    struct Visitor : juce::ExtensionsVisitor
-    {
-        explicit Visitor(const juce::MemoryBlock& presetFile) : data(presetFile) {}
-        void visitVST3Client(const VST3Client& client) override { loaded = client.setPreset(data); }
-        const juce::MemoryBlock& data;
-        bool loaded = false;
-    } visitor(file);
-    instance.getExtensions(visitor);
-    return visitor.loaded;
-}
-
 /** The ten values (normalised) a preset gives our own processor. */
 std::vector<float> valuesOf(const FactoryPresets::Preset& preset)
 {
@@ -61,7 +47,7 @@ TEST(PresetFiles, EveryVst3PresetLoadsIntoTheBuiltPlugInWithItsTenValues)
         SCOPED_TRACE(preset.name);
         juce::MemoryBlock file;
         ASSERT_TRUE(vst3PresetOf(preset).loadFileAsData(file));
-        ASSERT_TRUE(loadVst3Preset(*instance, file));
+        ASSERT_TRUE(PluginHost::loadVst3Preset(*instance, file));
         EXPECT_EQ(valuesOf(*instance), valuesOf(preset));
     }
     EXPECT_EQ(presetsFolder.getChildFile("vst3").getNumberOfChildFiles(juce::File::findFiles),
@@ -142,11 +128,30 @@ TEST(PresetFiles, ADamagedOrForeignPresetFileChangesNothing)
     };
 
     const auto instance = PluginHost::load(vst3Bundle, 48000.0, 512);
-    ASSERT_TRUE(loadVst3Preset(*instance, good));
+    ASSERT_TRUE(PluginHost::loadVst3Preset(*instance, good));
     const auto before = valuesOf(*instance);
     for (const auto& c : cases)
     {
-        loadVst3Preset(*instance, c.file);
+        PluginHost::loadVst3Preset(*instance, c.file);
         EXPECT_EQ(valuesOf(*instance), before) << c.what;
     }
+}
+
+TEST(PresetFiles, AFolderThatCannotBeWrittenIsAOneLineErrorAndNoFile)
+{
+    // A file where the writer wants a folder: it cannot be made, even by root.
+    const auto blocker = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                             .getNonexistentChildFile("quillmere-presets-blocker", "");
+    ASSERT_TRUE(blocker.replaceWithText("not a folder"));
+
+    juce::ChildProcess writer;
+    ASSERT_TRUE(writer.start(juce::StringArray{
+        QUILLMERE_PRESET_WRITER, vst3Bundle.getFullPathName(), blocker.getFullPathName()}));
+    const auto output = writer.readAllProcessOutput();
+    ASSERT_TRUE(writer.waitForProcessToFinish(60000));
+    EXPECT_EQ(writer.getExitCode(), 1u);
+    EXPECT_TRUE(output.contains("cannot create the folder")) << output;
+    EXPECT_EQ(output.trim().indexOfChar('\n'), -1) << output;
+    EXPECT_EQ(blocker.loadFileAsString(), "not a folder");
+    blocker.deleteFile();
 }

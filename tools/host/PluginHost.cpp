@@ -70,6 +70,30 @@ void PluginHost::deliverHostNotifications(int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 
+juce::MemoryBlock PluginHost::vst3Preset(juce::AudioPluginInstance& instance)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client(const VST3Client& client) override { preset = client.getPreset(); }
+        juce::MemoryBlock preset;
+    } visitor;
+    instance.getExtensions(visitor);
+    return visitor.preset;
+}
+
+bool PluginHost::loadVst3Preset(juce::AudioPluginInstance& instance, const juce::MemoryBlock& file)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        explicit Visitor(const juce::MemoryBlock& presetFile) : data(presetFile) {}
+        void visitVST3Client(const VST3Client& client) override { loaded = client.setPreset(data); }
+        const juce::MemoryBlock& data;
+        bool loaded = false;
+    } visitor(file);
+    instance.getExtensions(visitor);
+    return visitor.loaded;
+}
+
 juce::AudioProcessorParameter& PluginHost::parameter(juce::AudioPluginInstance& instance,
                                                      const juce::String& name)
 {

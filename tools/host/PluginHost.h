@@ -20,6 +20,13 @@ public:
         as a latency change) arrive as they would in a DAW. */
     static void deliverHostNotifications(int milliseconds = 100);
 
+    /** The VST3 preset file (.vstpreset) of a hosted VST3 plug-in's present state, written by the
+        plug-in's own SDK; empty for any other plug-in. */
+    static juce::MemoryBlock vst3Preset(juce::AudioPluginInstance& instance);
+
+    /** Loads a .vstpreset into a hosted VST3 plug-in as a DAW does; false if it is refused. */
+    static bool loadVst3Preset(juce::AudioPluginInstance& instance, const juce::MemoryBlock& file);
+
     /** The hosted parameter called name; throws std::runtime_error if there is none. */
     static juce::AudioProcessorParameter& parameter(juce::AudioPluginInstance& instance,
                                                     const juce::String& name);

@@ -66,32 +66,12 @@ void setHostedValues(juce::AudioPluginInstance& hosted, PluginSettings& settings
     hosted.processBlock(silence, midi);
 }
 
-/** The VST3 preset file of the hosted plug-in's present state, as its own SDK writes it. */
-juce::MemoryBlock vst3PresetOf(juce::AudioPluginInstance& hosted)
-{
-    struct Visitor : juce::ExtensionsVisitor
-    {
-        void visitVST3Client(const VST3Client& client) override { preset = client.getPreset(); }
-        juce::MemoryBlock preset;
-    } visitor;
-    hosted.getExtensions(visitor);
-    return visitor.preset;
-}
-
 /** Loads the file into the hosted plug-in as a host would, and checks that it gives the values
     of ours: a file that does not round-trip never reaches an install. */
 void checkVst3Preset(juce::AudioPluginInstance& hosted, const juce::MemoryBlock& file,
                      PluginSettings& settings, const std::string& name)
 {
-    struct Visitor : juce::ExtensionsVisitor
-    {
-        explicit Visitor(const juce::MemoryBlock& presetFile) : data(presetFile) {}
-        void visitVST3Client(const VST3Client& client) override { loaded = client.setPreset(data); }
-        const juce::MemoryBlock& data;
-        bool loaded = false;
-    } visitor(file);
-    hosted.getExtensions(visitor);
-    if (!visitor.loaded)
+    if (!PluginHost::loadVst3Preset(hosted, file))
         throw RenderError("the plug-in refuses the preset file it wrote for \"" + name + "\"");
     for (auto* parameter : settings.processor().getParameters())
     {
@@ -116,7 +96,7 @@ void writeVst3Presets(const juce::File& bundle, const juce::File& folder)
     {
         auto settings = settingsOf(preset);
         setHostedValues(*hosted, *settings);
-        const auto file = vst3PresetOf(*hosted);
+        const auto file = PluginHost::vst3Preset(*hosted);
         if (file.isEmpty())
             throw RenderError("the plug-in wrote no preset file for \"" + preset.name + "\"");
         checkVst3Preset(*checker, file, *settings, preset.name);
