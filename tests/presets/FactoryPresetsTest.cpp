@@ -7,17 +7,6 @@
 
 #include <set>
 
-namespace
-{
-const juce::AudioProcessorParameter& parameterOf(PluginSettings& settings, const std::string& name)
-{
-    for (const auto* parameter : settings.processor().getParameters())
-        if (parameter->getName(100) == juce::String(name))
-            return *parameter;
-    throw std::runtime_error("no parameter " + name);
-}
-} // namespace
-
 TEST(FactoryPresets, ShowEveryStyleOnEachPathWithAllTenValuesOnTheParametersGrids)
 {
     const auto& presets = FactoryPresets::all();
@@ -40,7 +29,7 @@ TEST(FactoryPresets, ShowEveryStyleOnEachPathWithAllTenValuesOnTheParametersGrid
             named.insert(name);
             // A value off the grid would be moved by the host, and then show something else.
             const auto* number =
-                dynamic_cast<const juce::AudioParameterFloat*>(&parameterOf(settings, name));
+                dynamic_cast<const juce::AudioParameterFloat*>(&settings.parameterNamed(name));
             if (number != nullptr && std::isdigit(static_cast<unsigned char>(value.back())))
             {
                 EXPECT_NEAR(number->get(), std::stod(value), 1e-4) << name;

@@ -19,15 +19,6 @@ const juce::String lv2BundleName = "Quillmere-presets.lv2";
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-void writeFile(const juce::File& file, const juce::String& text)
-{
-    juce::TemporaryFile temporary(file);
-    if (!temporary.getFile().replaceWithText(text, false, false, "\n") ||
-        !temporary.overwriteTargetFileWithTemporary())
-        throw RenderError("cannot write " + file.getFullPathName().toStdString() +
-                          ": check that its folder is writable");
-}
-
 void writeFile(const juce::File& file, const juce::MemoryBlock& data)
 {
     juce::TemporaryFile temporary(file);
@@ -148,8 +139,11 @@ void writeLv2Presets(const juce::File& folder)
 
     const auto bundle = folder.getChildFile(lv2BundleName);
     createFolder(bundle);
-    writeFile(bundle.getChildFile("presets.ttl"), presets);
-    writeFile(bundle.getChildFile("manifest.ttl"), manifest);
+    // The manifest last: the build takes it as the sign that the bundle is complete.
+    writeFile(bundle.getChildFile("presets.ttl"),
+              juce::MemoryBlock(presets.toRawUTF8(), presets.getNumBytesAsUTF8()));
+    writeFile(bundle.getChildFile("manifest.ttl"),
+              juce::MemoryBlock(manifest.toRawUTF8(), manifest.getNumBytesAsUTF8()));
 }
 } // namespace
 
@@ -170,7 +164,6 @@ int main(int argc, char** argv)
         const auto bundle = cwd.getChildFile(juce::String::fromUTF8(argv[1]));
         const auto output = cwd.getChildFile(juce::String::fromUTF8(argv[2]));
         writeVst3Presets(bundle, output.getChildFile("vst3"));
-        createFolder(output.getChildFile("lv2"));
         writeLv2Presets(output.getChildFile("lv2"));
         return 0;
     }

@@ -26,8 +26,9 @@ public:
 
     TBIAudioProcessor& processor() { return quillmere; }
 
-private:
+    /** The parameter called name (any case); throws RenderError listing the names if none. */
     juce::RangedAudioParameter& parameterNamed(const juce::String& name);
 
+private:
     TBIAudioProcessor quillmere;
 };

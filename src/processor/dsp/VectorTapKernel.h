@@ -143,14 +143,22 @@ inline int shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* pha
     const auto rate = static_cast<double>(sampleRate);
     const auto reciprocalRate = 1.0 / rate;
 
+    // FrequencyShift::SetFrequency on both halves of the lanes, before its flush.
+    const auto setIncrements = [&](F frequencies, D* increments)
+    {
+        widen(frequencies, increments[0], increments[1]);
+        for (int h = 0; h < 2; ++h)
+            increments[h] = quotient(increments[h], rate, reciprocalRate) * twoPi;
+    };
+
     SmootherLanes<F> frequency;
     frequency.Load(smoothers, first);
     D phase[2] = {load<D>(phases + first), load<D>(phases + first + half)};
     auto lastFrequency = frequency.current;
     D increment[2];
-    widen(lastFrequency, increment[0], increment[1]);
+    setIncrements(lastFrequency, increment);
     for (int h = 0; h < 2; ++h)
-        increment[h] = flushed(quotient(increment[h], rate, reciprocalRate) * twoPi);
+        increment[h] = flushed(increment[h]);
     D lastPhase[2] = {phase[0], phase[1]};
     D s[2];
     D c[2];
@@ -172,9 +180,9 @@ inline int shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* pha
     // With the increments now and at the target (the frequency moves between the two) less
     // than a turn, and the phases within one, the plain step: see stepsStayNormal.
     D targetIncrement[2];
-    widen(frequency.target, targetIncrement[0], targetIncrement[1]);
+    setIncrements(frequency.target, targetIncrement);
     for (int h = 0; h < 2; ++h)
-        targetIncrement[h] = flushed(quotient(targetIncrement[h], rate, reciprocalRate) * twoPi);
+        targetIncrement[h] = flushed(targetIncrement[h]);
     const auto run = [&](auto plainSteps)
     {
         constexpr bool plain = decltype(plainSteps)::value;
@@ -184,17 +192,12 @@ inline int shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* pha
             {
                 const auto f = frequency.Next(smallest);
                 if (plain)
-                {
-                    widen(f, increment[0], increment[1]);
-                    for (int h = 0; h < 2; ++h)
-                        increment[h] = quotient(increment[h], rate, reciprocalRate) * twoPi;
-                }
+                    setIncrements(f, increment);
                 else if (anyTrue(f != lastFrequency))
                 {
-                    widen(f, increment[0], increment[1]);
+                    setIncrements(f, increment);
                     for (int h = 0; h < 2; ++h)
-                        increment[h] =
-                            flushed(quotient(increment[h], rate, reciprocalRate) * twoPi);
+                        increment[h] = flushed(increment[h]);
                     lastFrequency = f;
                 }
             }
@@ -626,6 +629,16 @@ inline void sinCosEach(const double* phases, double* sines, double* cosines, int
         store(sines + i, s);
         store(cosines + i, c);
     }
+}
+
+/** sinCosEach in the registers the kernel uses for one channel or for both. */
+inline void sinCosEach(const double* phases, double* sines, double* cosines, int count,
+                       bool oneChannel)
+{
+    if (oneChannel)
+        sinCosEach<singleWidth>(phases, sines, cosines, count);
+    else
+        sinCosEach<jointWidth>(phases, sines, cosines, count);
 }
 
 /** Both channels in one pass when they are in step (always, unless the channel count changed

@@ -24,8 +24,5 @@ void renderTapsAvx2(VectorTapState& state, float* const* channels, int channelCo
 
 void sinCosAvx2(const double* phases, double* sines, double* cosines, int count, bool oneChannel)
 {
-    if (oneChannel)
-        avx2::sinCosEach<avx2::singleWidth>(phases, sines, cosines, count);
-    else
-        avx2::sinCosEach<avx2::jointWidth>(phases, sines, cosines, count);
+    avx2::sinCosEach(phases, sines, cosines, count, oneChannel);
 }

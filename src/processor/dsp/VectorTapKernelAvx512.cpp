@@ -25,8 +25,5 @@ void renderTapsAvx512(VectorTapState& state, float* const* channels, int channel
 
 void sinCosAvx512(const double* phases, double* sines, double* cosines, int count, bool oneChannel)
 {
-    if (oneChannel)
-        avx512::sinCosEach<avx512::singleWidth>(phases, sines, cosines, count);
-    else
-        avx512::sinCosEach<avx512::jointWidth>(phases, sines, cosines, count);
+    avx512::sinCosEach(phases, sines, cosines, count, oneChannel);
 }

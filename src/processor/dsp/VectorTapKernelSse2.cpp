@@ -24,8 +24,5 @@ void renderTapsSse2(VectorTapState& state, float* const* channels, int channelCo
 
 void sinCosSse2(const double* phases, double* sines, double* cosines, int count, bool oneChannel)
 {
-    if (oneChannel)
-        sse2::sinCosEach<sse2::singleWidth>(phases, sines, cosines, count);
-    else
-        sse2::sinCosEach<sse2::jointWidth>(phases, sines, cosines, count);
+    sse2::sinCosEach(phases, sines, cosines, count, oneChannel);
 }

@@ -190,14 +190,17 @@ template <typename D>
 inline void sinCos(D phase, D& sine, D& cosine)
 {
     constexpr double twoPi = 6.283185307179586;
-    if (sizeof(D) == 16 || anyTrue(~((phase >= 0.0) & (phase < twoPi))))
+    const auto library = [&]
     {
         const auto r = sleefSinCos(phase);
         sine = (D)r.x;
         cosine = (D)r.y;
-        return;
-    }
-    if constexpr (sizeof(D) != 16)
+    };
+    if constexpr (sizeof(D) == 16)
+        library();
+    else if (anyTrue(~((phase >= 0.0) & (phase < twoPi))))
+        library();
+    else
     {
         constexpr double sixthPi = 0.5235987755982983;
         constexpr double sixthPiMiddle = 6.125297264525388e-16;
