@@ -44,12 +44,22 @@ void TBIKnob::valueChanged()
         parameter->setValueNotifyingHost(parameter->convertTo0to1((float)getValue()));
 }
 
+float TBIKnob::shownValue(float value) const
+{
+    // The users of a whole-step parameter truncate its value ("Count" 3.7 plays three taps), so
+    // the knob shows that step; the slider's own snapping would round it up to the next one.
+    if (getInterval() != 1.0)
+        return value;
+    const auto start = parameter->range.start;
+    return start + std::floor(value - start);
+}
+
 void TBIKnob::timerCallback()
 {
     // A host may store NaN in a parameter; the knob shows it as the bottom of the range, which is
     // how the engine reads it.
     const float raw = parameter->get();
-    const float value = std::isnan(raw) ? parameter->range.start : raw;
+    const float value = shownValue(std::isnan(raw) ? parameter->range.start : raw);
     if (value != (float)getValue() && !isMouseButtonDown())
         setValue(value, juce::sendNotificationAsync);
 }

@@ -38,5 +38,8 @@ public:
     std::function<juce::String(juce::String)> valueTextTransform;
 
 private:
+    /** The value the knob shows for a parameter value: the step that plays, for whole steps. */
+    float shownValue(float value) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TBIKnob)
 };

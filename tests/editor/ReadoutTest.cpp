@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include "controls/TextureKnob.h"
+
 namespace
 {
 struct Readout : EditorTest
@@ -95,6 +97,74 @@ TEST_F(Readout, TheButtonValueFollowsShiftPathWithinTwoTicks)
     processor.shiftPathParam->setValueNotifyingHost(0.0f);
     tick();
     EXPECT_EQ(tick(), Lines("SHIFT IN", "INPUT"));
+}
+
+namespace
+{
+/** The filmstrip frame that the knob draws, found by comparing its picture with every frame; -1
+    when it matches none. */
+int frameDrawn(TextureKnob& knob)
+{
+    const auto size = knob.getLocalBounds();
+    juce::Image drawn(juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
+    {
+        juce::Graphics g(drawn);
+        knob.paintEntireComponent(g, false);
+    }
+    for (int frame = 0; frame < knob.frameCount; ++frame)
+    {
+        juce::Image expected(juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
+        {
+            juce::Graphics g(expected);
+            g.drawImage(knob.filmstripImage, knob.imagePosition.x, knob.imagePosition.y,
+                        knob.frameWidth, knob.frameHeight, 0, frame * knob.frameHeight,
+                        knob.frameWidth, knob.frameHeight);
+        }
+        bool same = true;
+        for (int y = 0; same && y < size.getHeight(); ++y)
+            for (int x = 0; same && x < size.getWidth(); ++x)
+                same = drawn.getPixelAt(x, y) == expected.getPixelAt(x, y);
+        if (same)
+            return frame;
+    }
+    return -1;
+}
+} // namespace
+
+// Both parameters are truncated where they are used: the knob must point at the step that plays,
+// which the readout names, not at the step its slider would round to.
+TEST_F(Readout, WholeStepKnobsDrawTheStepThatPlaysAndTheReadoutNamesIt)
+{
+    const struct
+    {
+        const char* knob;
+        juce::Point<int> pointer;
+        juce::AudioParameterFloat* parameter;
+        float value;
+        int frame; // (int) (90 * proportion of the step that plays)
+        const char* valueText;
+    } cases[] = {
+        {"Delay Count Knob", {193, 470}, processor.countParam, 2.7f, 12, "2"},
+        {"Delay Count Knob", {193, 470}, processor.countParam, 3.0f, 25, "3"},
+        {"Delay Count Knob", {193, 470}, processor.countParam, 7.999f, 77, "7"},
+        {"Delay Count Knob", {193, 470}, processor.countParam, 8.0f, 90, "8"},
+        {"Shift Style Knob", {739, 146}, processor.shiftStyleParam, 1.7f, 15, "DOWN"},
+        {"Shift Style Knob", {739, 146}, processor.shiftStyleParam, 2.7f, 30, "OUT"},
+        {"Shift Style Knob", {739, 146}, processor.shiftStyleParam, 5.999f, 75, "JUMBLE"},
+        {"Shift Style Knob", {739, 146}, processor.shiftStyleParam, 6.0f, 90, "WANDER"},
+        {"Shift Style Knob", {739, 146}, processor.shiftStyleParam, 0.4f, 0, "UP"},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* knob = childAs<TextureKnob>(c.knob);
+        ASSERT_NE(knob, nullptr) << c.knob;
+        set(c.parameter, c.value);
+        knob->timerCallback();
+        EXPECT_EQ(frameDrawn(*knob), c.frame) << c.knob << " at " << c.value;
+        EXPECT_EQ(at(c.pointer).second, c.valueText) << c.knob << " at " << c.value;
+        EXPECT_FLOAT_EQ(c.parameter->get(), c.value) << "the knob does not write the parameter";
+    }
 }
 
 TEST(MinusInfinityText, ReplacesOnlyTheBottomOfTheGainRange)
