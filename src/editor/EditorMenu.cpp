@@ -39,10 +39,10 @@ void EditorMenu::perform(int itemId) const
     switch (itemId)
     {
     case resetAllItem:
-        storage->resetRequested = true;
+        storage->requestReset();
         break;
     case randomizeItem:
-        storage->randomizeRequested = true;
+        storage->requestRandomize();
         break;
     case hackFontItem:
     case juceItem:

@@ -154,6 +154,7 @@ void TBIAudioProcessorEditor::resized()
 
 void TBIAudioProcessorEditor::timerCallback()
 {
+    audioProcessor.applyOverdueEditorRequests();
     refreshReadout();
 
     const bool on = audioProcessor.shiftPathParam->get();

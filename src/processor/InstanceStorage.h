@@ -2,14 +2,32 @@
 
 #include "layout/WatchedLayoutFile.h"
 
+#include <juce_core/juce_core.h>
+
 #include <atomic>
 #include <memory>
 
 /** What a processor shares with its editors: the menu's requests and the watched layout file.
-    The flags are the only data the message thread writes for the audio thread. */
+    The request data is the only data the message thread writes for the audio thread. */
 struct InstanceStorage
 {
+    /** Raise a request for the next block (or, without blocks, for the message thread). */
+    void requestReset() { raise(resetRequested); }
+    void requestRandomize() { raise(randomizeRequested); }
+
     std::unique_ptr<WatchedLayoutFile> layoutWatch;
     std::atomic<bool> resetRequested{false};
     std::atomic<bool> randomizeRequested{false};
+    /** When the last request was raised, on juce::Time's millisecond counter. */
+    std::atomic<juce::uint32> requestRaisedAt{0};
+    /** Held (true) by the thread carrying out requests: the audio thread and the message thread
+        never act on them at once, so the randomize generator is never shared mid-draw. */
+    std::atomic<bool> requestsBusy{false};
+
+private:
+    void raise(std::atomic<bool>& flag)
+    {
+        requestRaisedAt = juce::Time::getMillisecondCounter();
+        flag = true;
+    }
 };

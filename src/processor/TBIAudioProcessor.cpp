@@ -196,11 +196,27 @@ EngineParameters TBIAudioProcessor::readParameters() const
 //==============================================================================
 void TBIAudioProcessor::applyEditorRequests()
 {
+    // The message thread may be carrying out requests itself; then they wait for the next block,
+    // which never waits for it.
+    auto& storage = *instanceStorage;
+    if (storage.requestsBusy.exchange(true, std::memory_order_acquire))
+        return;
     // Clear before acting, so a request raised meanwhile is acted on once, by the next block.
-    if (instanceStorage->resetRequested.exchange(false))
+    if (storage.resetRequested.exchange(false))
         resetParameters();
-    if (instanceStorage->randomizeRequested.exchange(false))
+    if (storage.randomizeRequested.exchange(false))
         randomizeParameters();
+    storage.requestsBusy.store(false, std::memory_order_release);
+}
+
+void TBIAudioProcessor::applyOverdueEditorRequests(juce::uint32 overdueAfterMilliseconds)
+{
+    const auto& storage = *instanceStorage;
+    if (!storage.resetRequested && !storage.randomizeRequested)
+        return;
+    const auto waited = juce::Time::getMillisecondCounter() - storage.requestRaisedAt;
+    if (waited >= overdueAfterMilliseconds)
+        applyEditorRequests();
 }
 
 void TBIAudioProcessor::resetParameters()

@@ -53,6 +53,12 @@ public:
     /** The record shared with every editor of this processor. */
     std::shared_ptr<InstanceStorage> getInstanceStorage() const { return instanceStorage; }
 
+    /** On the message thread: carries out the editor's requests that no audio block has taken
+        within overdueAfterMilliseconds (the host sends none while it is stopped or suspended, and
+        a standalone program without an audio device never does). Exactly one side takes each
+        request. */
+    void applyOverdueEditorRequests(juce::uint32 overdueAfterMilliseconds = 100);
+
     /** Restarts randomize's generator from a known seed, for reproducible tests and renders. */
     void seedRandomize(std::uint32_t seed) { randomEngine.seed(seed); }
 

@@ -225,3 +225,53 @@ TEST_F(EditorMenuOnScreen, AnOpenMenuClosesWithTheEditorAndRequestsNothing)
     EXPECT_FALSE(processor.getInstanceStorage()->resetRequested.load());
     EXPECT_FALSE(processor.getInstanceStorage()->randomizeRequested.load());
 }
+
+namespace
+{
+struct ChangedParameters : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
+    {
+        indices.push_back(index);
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    std::vector<int> indices;
+};
+} // namespace
+
+// The standalone program without an audio device, or a host that stops calling the plug-in while
+// its transport stands: no block comes to take the request, so the editor's timer does.
+TEST_F(EditorTest, WithoutAudioBlocksTheMenusRequestsAreCarriedOutOnTheMessageThread)
+{
+    const auto storage = processor.getInstanceStorage();
+    const EditorMenu menu(storage);
+    ChangedParameters host;
+    processor.addListener(&host);
+
+    *processor.feedbackParam = 99.0f;
+    *processor.dryParam = 2.0f;
+    host.indices.clear();
+    menu.perform(EditorMenu::resetAllItem);
+    editor->timerCallback();
+    EXPECT_TRUE(storage->resetRequested.load()) << "a block may still come to take it";
+
+    // About 100 ms, then within a tick of the editor's 16 ms timer; the margin is for a busy
+    // machine.
+    deliverMessages(100 + 2 * 16 + 50);
+    EXPECT_FALSE(storage->resetRequested.load());
+    EXPECT_EQ(processor.feedbackParam->get(), 50.0f);
+    EXPECT_EQ(processor.dryParam->get(), -3.0f);
+    // TimeSpread's default, 1.61803, is off its grid until a reset snaps it to 1.615.
+    EXPECT_EQ(host.indices, (std::vector<int>{0, 4, 5}))
+        << "the host hears of Dry, TimeSpread and Feedback";
+
+    host.indices.clear();
+    processor.seedRandomize(1);
+    menu.perform(EditorMenu::randomizeItem);
+    deliverMessages(100 + 2 * 16 + 50);
+    EXPECT_FALSE(storage->randomizeRequested.load());
+    EXPECT_NE(processor.feedbackParam->get(), 50.0f);
+    EXPECT_FALSE(host.indices.empty());
+
+    processor.removeListener(&host);
+}

@@ -110,3 +110,52 @@ TEST(ConcurrentHost, MessageThreadCallsWhileTheAudioThreadProcesses)
     processor.removeListener(&listener);
     EXPECT_GT(listener.notices.load(), 0);
 }
+
+// The message thread takes requests that no block took in time; with blocks running at the same
+// moment, each request must still be carried out exactly once. Each randomize draws fourteen
+// numbers, so the values after the last request tell how many were carried out.
+TEST(ConcurrentHost, ARequestIsCarriedOutOnceWhenBothThreadsReachForIt)
+{
+    constexpr int requests = 300;
+    TBIAudioProcessor processor;
+    processor.prepareToPlay(48000.0, 512);
+    processor.seedRandomize(7);
+    auto& storage = *processor.getInstanceStorage();
+    {
+        juce::AudioBuffer<float> buffer(2, 32);
+        juce::MidiBuffer midi;
+        std::atomic<bool> stop{false};
+        std::thread audio(
+            [&]
+            {
+                while (!stop)
+                {
+                    buffer.clear();
+                    processor.processBlock(buffer, midi);
+                }
+            });
+        for (int i = 0; i < requests; ++i)
+        {
+            storage.requestRandomize();
+            // Overdue at once: the message thread competes with the next block.
+            while (storage.randomizeRequested)
+                processor.applyOverdueEditorRequests(0);
+        }
+        stop = true;
+        audio.join();
+    }
+
+    TBIAudioProcessor reference;
+    reference.seedRandomize(7);
+    juce::AudioBuffer<float> buffer(2, 0);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < requests; ++i)
+    {
+        reference.getInstanceStorage()->requestRandomize();
+        reference.processBlock(buffer, midi);
+    }
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(processor.getParameters()[i]->getValue(),
+                  reference.getParameters()[i]->getValue())
+            << processor.getParameters()[i]->getName(20);
+}
