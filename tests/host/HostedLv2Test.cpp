@@ -27,6 +27,18 @@ TEST(HostedLv2, LoadsAndListsTheTenParameters)
 {
     const auto instance = PluginHost::load(lv2Bundle, 48000.0, 256);
     ASSERT_NE(instance, nullptr);
+    // An installed copy (in ~/.lv2 or /usr/lib/lv2) would be refused rather than run in its place.
+    const auto binary = lv2Bundle.getChildFile("libQuillmere.so");
+    int quillmeres = 0;
+    bool ranTheBundle = false;
+    for (const auto& library : PluginHost::mappedLibraries())
+        if (library.getFileName() == binary.getFileName())
+        {
+            ++quillmeres;
+            ranTheBundle = ranTheBundle || library == binary;
+        }
+    EXPECT_TRUE(ranTheBundle) << "the binary that runs is the bundle's own";
+    EXPECT_EQ(quillmeres, 1);
     for (const auto* name : {"Dry", "Wet", "Count", "Delay", "TimeSpread", "Feedback", "Shift Path",
                              "Shift", "Shift Style", "Post Limiter"})
         EXPECT_NO_THROW(PluginHost::parameter(*instance, name)) << name;

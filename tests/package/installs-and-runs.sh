@@ -23,8 +23,18 @@ for how in "built-in" "$root/usr/lib/vst3/Quillmere.vst3" "$root/usr/lib/lv2/Qui
     plugin=()
     [ "$how" = built-in ] || plugin=(--plugin "$how")
     out=$scratch/$(basename "$how").wav
-    "$render" --quiet "${plugin[@]}" --preset "barber pole" --tail 1 "$scratch/in.wav" "$out" ||
-        fail "the packaged quillmere-render failed ($how)"
+    # A home of its own, so a copy in the user's ~/.lv2 is not in the way; the dynamic linker's
+    # log tells which plug-in binary really ran.
+    HOME=$scratch LD_DEBUG=files "$render" --quiet "${plugin[@]}" --preset "barber pole" --tail 1 \
+        "$scratch/in.wav" "$out" 2>"$scratch/linker.txt" ||
+        fail "the packaged quillmere-render failed ($how): $(grep -v 'file=\|^ *[0-9]*:' "$scratch/linker.txt")"
+    loaded=$(grep -o 'file=[^ ]*Quillmere\.so' "$scratch/linker.txt" | sort -u | sed 's/^file=//')
+    if [ "$how" = built-in ]; then
+        [ -z "$loaded" ] || fail "the built-in processor loaded a plug-in binary: $loaded"
+    else
+        [ "$(dirname "$(dirname "$loaded")")" = "$how/Contents" ] || [ "$(dirname "$loaded")" = "$how" ] ||
+            fail "$how ran another binary: ${loaded:-none}"
+    fi
     cmp -s "$scratch/built-in.wav" "$out" || fail "$how did not give the built-in processor's samples"
 done
 

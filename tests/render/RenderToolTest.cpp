@@ -23,9 +23,15 @@ struct RenderTool : testing::Test
 
     juce::File file(const juce::String& name) const { return folder.getChildFile(name); }
 
-    Result run(juce::StringArray arguments) const
+    /** Runs the tool; with home set, as a user whose home folder that is. */
+    Result run(juce::StringArray arguments, const juce::File& home = {}) const
     {
         arguments.insert(0, tool.getFullPathName());
+        if (home != juce::File())
+        {
+            arguments.insert(0, "HOME=" + home.getFullPathName());
+            arguments.insert(0, "env");
+        }
         arguments.add("--quiet");
         juce::ChildProcess process;
         if (!process.start(arguments))
@@ -259,4 +265,28 @@ TEST_F(RenderTool, ErrorsSayWhatFailedAndLeaveNoOutput)
     juce::File(input).loadFileAsData(inputAfter);
     EXPECT_EQ(inputBefore, inputAfter) << "the input is never modified";
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 3) << "no temporary files left";
+}
+
+// LV2 hosting loads the bundles of ~/.lv2 and the system's folders before the one it is given, and
+// takes the first copy of a plug-in URI: another Quillmere installed there would run in place of
+// the named bundle, with nothing to tell the outputs apart when the two are the same build.
+TEST_F(RenderTool, RunsTheLv2BundleItIsGivenOrRefusesToNamingTheCopyInTheWay)
+{
+    const auto input = write("in.wav", impulse(2, 480)).getFullPathName();
+    const auto out = file("out.wav").getFullPathName();
+    const auto home = file("home");
+    const auto decoy = home.getChildFile(".lv2").getChildFile("Quillmere.lv2");
+    ASSERT_TRUE(decoy.createDirectory());
+    ASSERT_TRUE(lv2Bundle.copyDirectoryTo(decoy));
+
+    const auto refused = run({"--plugin", lv2Bundle.getFullPathName(), input, out}, home);
+    EXPECT_NE(refused.exitStatus, 0);
+    EXPECT_TRUE(refused.output.contains(decoy.getFullPathName())) << refused.output;
+    EXPECT_EQ(refused.output.trim().indexOfChar('\n'), -1) << "one line: " << refused.output;
+    EXPECT_FALSE(file("out.wav").exists());
+
+    const auto installedCopy = run({"--plugin", decoy.getFullPathName(), input, out}, home);
+    EXPECT_EQ(installedCopy.exitStatus, 0)
+        << "the first copy is the one that runs: " << installedCopy.output;
+    EXPECT_TRUE(file("out.wav").exists());
 }

@@ -1,5 +1,7 @@
 #include "PluginHost.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 namespace
@@ -24,6 +26,43 @@ juce::String lv2UriOf(const juce::File& bundle)
     const auto start = manifest.substring(0, declaration).lastIndexOfChar('<');
     const auto end = manifest.indexOfChar(start, '>');
     return start >= 0 && end > start ? manifest.substring(start + 1, end) : juce::String();
+}
+
+// The library that the bundle's manifest names as the plug-in's binary.
+juce::File lv2BinaryOf(const juce::File& bundle)
+{
+    const auto name = bundle.getChildFile("manifest.ttl")
+                          .loadFileAsString()
+                          .fromFirstOccurrenceOf("lv2:binary <", false, false)
+                          .upToFirstOccurrenceOf(">", false, false);
+    return name.isEmpty() ? juce::File() : bundle.getChildFile(juce::URL::removeEscapeChars(name));
+}
+
+bool isSameFile(const juce::File& a, const juce::File& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(a.getFullPathName().toStdString(),
+                                       b.getFullPathName().toStdString(), error);
+}
+
+// JUCE's LV2 hosting loads every bundle of the default folders (~/.lv2, /usr/lib/lv2, ...) before
+// the one it is given, and lilv ignores a later bundle that declares a plug-in URI it already
+// knows. Another copy of the plug-in there would run in place of the bundle: this finds it.
+juce::File lv2CopyInTheWay(const juce::File& bundle, juce::LV2PluginFormat& format)
+{
+    const auto uri = lv2UriOf(bundle);
+    const auto locations = format.getDefaultLocationsToSearch();
+    for (int i = 0; i < locations.getNumPaths(); ++i)
+    {
+        const auto folder = locations[i];
+        for (const auto& other : folder.findChildFiles(juce::File::findDirectories, false))
+            if (!isSameFile(other, bundle) && lv2UriOf(other) == uri)
+                return other;
+        // Folders after the bundle's own load after it.
+        if (isSameFile(folder, bundle.getParentDirectory()))
+            break;
+    }
+    return {};
 }
 
 juce::String identifierFor(const juce::File& bundle, juce::AudioPluginFormat& format)
@@ -56,12 +95,34 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::load(const juce::File& bu
                                                             double sampleRate, int blockSize)
 {
     auto format = formatFor(bundle);
+    if (auto* lv2 = dynamic_cast<juce::LV2PluginFormat*>(format.get()))
+    {
+        const auto copy = lv2CopyInTheWay(bundle, *lv2);
+        if (copy != juce::File())
+            throw std::runtime_error(
+                "cannot run " + bundle.getFullPathName().toStdString() +
+                ": another copy of its plug-in is installed at " +
+                copy.getFullPathName().toStdString() +
+                ", which LV2 hosting loads in its place; uninstall that copy or name it instead");
+    }
     juce::String error;
     auto instance = format->createInstanceFromDescription(describeWith(*format, bundle), sampleRate,
                                                           blockSize, error);
     if (instance == nullptr)
         throw std::runtime_error("could not load " + bundle.getFullPathName().toStdString() + ": " +
                                  error.toStdString());
+    if (dynamic_cast<juce::LV2PluginFormat*>(format.get()) != nullptr)
+    {
+        const auto binary = lv2BinaryOf(bundle);
+        const auto mapped = mappedLibraries();
+        const bool ran = std::any_of(mapped.begin(), mapped.end(),
+                                     [&binary](const juce::File& library)
+                                     { return isSameFile(library, binary); });
+        if (!ran)
+            throw std::runtime_error("could not load " + bundle.getFullPathName().toStdString() +
+                                     ": LV2 hosting did not run its binary " +
+                                     binary.getFullPathName().toStdString());
+    }
     return instance;
 }
 
@@ -101,4 +162,24 @@ juce::AudioProcessorParameter& PluginHost::parameter(juce::AudioPluginInstance& 
         if (candidate->getName(100) == name)
             return *candidate;
     throw std::runtime_error("the plug-in has no parameter " + name.toStdString());
+}
+
+std::vector<juce::File> PluginHost::mappedLibraries()
+{
+    // Each mapping of a file names it at the end of its line in /proc/self/maps.
+    std::vector<juce::File> libraries;
+    juce::StringArray lines;
+    lines.addLines(juce::File("/proc/self/maps").loadFileAsString());
+    for (const auto& line : lines)
+    {
+        const auto path = line.fromFirstOccurrenceOf(" /", true, false).trim();
+        if (path.startsWithChar('/') && path.contains(".so"))
+        {
+            const juce::File library(path);
+            if (std::none_of(libraries.begin(), libraries.end(),
+                             [&library](const juce::File& known) { return known == library; }))
+                libraries.push_back(library);
+        }
+    }
+    return libraries;
 }

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <vector>
 
 /** Loads a built plug-in bundle the way a DAW does, through JUCE's VST3 or LV2 hosting (chosen
     by the bundle's extension, ".vst3" or ".lv2"). */
@@ -12,7 +13,8 @@ public:
     /** What the bundle publishes; throws std::runtime_error if it holds no plug-in. */
     static juce::PluginDescription describe(const juce::File& bundle);
 
-    /** A new instance of the bundle's plug-in; throws std::runtime_error with the host's reason. */
+    /** A new instance of the bundle's plug-in; throws std::runtime_error with the host's reason.
+        An LV2 bundle is refused when another copy of its plug-in would run in its place. */
     static std::unique_ptr<juce::AudioPluginInstance> load(const juce::File& bundle,
                                                            double sampleRate, int blockSize);
 
@@ -26,6 +28,10 @@ public:
 
     /** Loads a .vstpreset into a hosted VST3 plug-in as a DAW does; false if it is refused. */
     static bool loadVst3Preset(juce::AudioPluginInstance& instance, const juce::MemoryBlock& file);
+
+    /** The shared libraries mapped into this process (from /proc/self/maps): which binaries a
+        load really ran. */
+    static std::vector<juce::File> mappedLibraries();
 
     /** The hosted parameter called name; throws std::runtime_error if there is none. */
     static juce::AudioProcessorParameter& parameter(juce::AudioPluginInstance& instance,
