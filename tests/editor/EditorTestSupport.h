@@ -126,6 +126,18 @@ public:
         send(p, {});
     }
 
+    /** Two left clicks at p, well within the double-click time. */
+    void doubleClick(juce::Point<float> p)
+    {
+        time += 2000;
+        send(p, {});
+        for (int i = 0; i < 2; ++i)
+        {
+            send(p, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+            send(p, {});
+        }
+    }
+
 private:
     void send(juce::Point<float> p, juce::ModifierKeys mods)
     {

@@ -130,6 +130,42 @@ TEST_F(EditorTest, KnobsAreBoundToTheirParametersAndFollowAutomation)
     }
 }
 
+// A host reopens a saved project: the window opens with every parameter away from its default,
+// and a double-click must still return each knob to the default, not to where it stood.
+TEST_F(EditorTest, AfterReopeningWithMovedParametersADoubleClickReturnsEachKnobToItsDefault)
+{
+    ASSERT_TRUE(editorTestsHaveDisplay) << "needs an X display (run under xvfb-run)";
+    const struct
+    {
+        juce::Point<float> centre;
+        juce::AudioParameterFloat* parameter;
+        float moved;
+    } knobs[] = {{{493, 118}, processor.wetParam, -12.5f},
+                 {{373, 65}, processor.dryParam, 1.25f},
+                 {{193, 487}, processor.countParam, 7.0f},
+                 {{73, 317}, processor.delayParam, 120.0f},
+                 {{212, 253}, processor.timeSpreadParam, 0.5f},
+                 {{335, 341}, processor.feedbackParam, 75.0f},
+                 {{618, 205}, processor.shiftParam, 100.0f},
+                 {{739, 146}, processor.shiftStyleParam, 5.0f}};
+
+    editor.reset();
+    for (const auto& knob : knobs)
+        knob.parameter->setValueNotifyingHost(knob.parameter->convertTo0to1(knob.moved));
+    editor.reset(dynamic_cast<TBIAudioProcessorEditor*>(processor.createEditorIfNeeded()));
+    ASSERT_NE(editor, nullptr);
+    DesktopMouse mouse(*editor);
+    ASSERT_TRUE(mouse.ready());
+
+    for (const auto& knob : knobs)
+    {
+        mouse.doubleClick(knob.centre);
+        const auto& ranged = static_cast<const juce::RangedAudioParameter&>(*knob.parameter);
+        EXPECT_EQ(knob.parameter->get(), ranged.convertFrom0to1(ranged.getDefaultValue()))
+            << knob.parameter->getName(20).toStdString();
+    }
+}
+
 TEST_F(EditorTest, ClickingTheButtonTogglesShiftPathInsideOneGesture)
 {
     ASSERT_TRUE(editorTestsHaveDisplay) << "needs an X display (run under xvfb-run)";

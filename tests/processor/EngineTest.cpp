@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 namespace
 {
 constexpr double rate = 48000.0;
@@ -255,6 +258,91 @@ TEST_F(Engine, TurningThePostLimiterBackOnRestartsTheDryDelayFromSilence)
     for (size_t i = 0; i < 48; ++i)
         EXPECT_EQ(out[i], 0.0f) << i;
     EXPECT_NEAR(out[48], in[0], 1e-6f);
+}
+
+namespace
+{
+/** A change made at one block boundary of a running stream, heard against a stream that holds one
+    end of the change throughout. */
+struct LevelStep
+{
+    const char* what;
+    std::function<void(TBIAudioProcessor&)> before, after;
+    bool bypassedBefore, bypassedAfter;
+    /** The gain is 1 after the step (else before it): the reference holds that end. */
+    bool risesToUnit;
+    /** Silence before the step keeps the echoes silent for the first tap's delay after it, so a
+        change of the dry gain is heard alone. */
+    bool silentBeforeStep;
+};
+
+/** Milliseconds from the step until the output, divided by the reference, has covered 63 % of
+    its way from one end of the change to the other. */
+double millisecondsTo63Percent(const LevelStep& step)
+{
+    constexpr int block = 64;
+    constexpr size_t stepAt = 48 * 1024; // about one second in, on a block boundary
+    auto in = noise(stepAt + 9600);
+    if (step.silentBeforeStep)
+        std::fill(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(stepAt), 0.0f);
+
+    const auto render = [&](bool changes, bool holdsAfter)
+    {
+        TBIAudioProcessor processor;
+        *processor.postLimiterParam = false;
+        (holdsAfter ? step.after : step.before)(processor);
+        processor.prepareToPlay(rate, block);
+        ProcessorDriver driver(processor);
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer(2, block);
+        for (size_t start = 0; start < in.size(); start += block)
+        {
+            if (changes && start == stepAt)
+                step.after(processor);
+            const bool after = changes ? start >= stepAt : holdsAfter;
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom(ch, 0, in.data() + start, block);
+            driver.process(buffer, after ? step.bypassedAfter : step.bypassedBefore);
+            out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + block);
+        }
+        return out;
+    };
+    const auto out = render(true, false);
+    const auto reference = render(false, step.risesToUnit);
+
+    for (size_t i = stepAt; i < out.size(); ++i)
+    {
+        if (std::abs(reference[i]) < 0.01f)
+            continue;
+        const auto gain = static_cast<double>(out[i]) / static_cast<double>(reference[i]);
+        if (step.risesToUnit ? gain >= 1.0 - std::exp(-1.0) : gain <= std::exp(-1.0))
+            return 1000.0 * static_cast<double>(i - stepAt) / rate;
+    }
+    return -1.0;
+}
+} // namespace
+
+// The dry and wet gains glide over 10 ms, and bypass crossfades through the same glides: a
+// listener hears each change 63 % done after 10 ms.
+TEST(EngineGlides, LevelsAndBypassReach63PercentOfAChangeIn10Milliseconds)
+{
+    const auto levels = [](float dry, float wet)
+    {
+        return [dry, wet](TBIAudioProcessor& p)
+        {
+            *p.dryParam = dry;
+            *p.wetParam = wet;
+        };
+    };
+    const LevelStep steps[] = {
+        {"Wet up", levels(-18.0f, -18.0f), levels(-18.0f, 0.0f), false, false, true, false},
+        {"Wet down", levels(-18.0f, 0.0f), levels(-18.0f, -18.0f), false, false, false, false},
+        {"Dry up", levels(-18.0f, -18.0f), levels(0.0f, -18.0f), false, false, true, false},
+        {"into bypass", levels(-18.0f, 0.0f), levels(-18.0f, 0.0f), false, true, true, true},
+        {"out of bypass", levels(-18.0f, 0.0f), levels(-18.0f, 0.0f), true, false, false, true},
+    };
+    for (const auto& step : steps)
+        EXPECT_NEAR(millisecondsTo63Percent(step), 10.0, 0.3) << step.what;
 }
 
 TEST(EngineParameters, ANaNFromTheHostReadsAsTheBottomOfTheRange)

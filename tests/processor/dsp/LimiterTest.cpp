@@ -101,6 +101,38 @@ TEST(Limiter, LoudSinePeaksAtTheCeiling)
     }
 }
 
+TEST(Limiter, RecoversWithItsReleaseTimeAfterALoudPassage)
+{
+    // As a listener hears it: 2.0 (gain about 0.42) steps down to 0.1, below the ceiling. The gain
+    // then comes back as the envelope (ceiling / gain) falls to the ceiling with the 7.5 ms
+    // release: its excess over the ceiling shrinks by e in every 7.5 ms. Where the fall begins
+    // depends on the phase of the hold counter at the step, so the time is measured between two
+    // points of the fall.
+    for (const double sampleRate : {44100.0, 48000.0, 96000.0})
+    {
+        auto limiter = engineLimiter(sampleRate);
+        const auto stepAt = static_cast<size_t>(sampleRate / 10.0);
+        std::vector<float> in(2 * stepAt, 2.0f);
+        std::fill(in.begin() + static_cast<std::ptrdiff_t>(stepAt), in.end(), 0.1f);
+        const auto out = process(limiter, in);
+
+        const double loud = 2.0;
+        const double floor = ceiling;
+        const auto firstBelow = [&](double share)
+        {
+            auto i = stepAt + static_cast<size_t>(limiter.GetHoldSamples());
+            while (i < out.size() &&
+                   floor / (static_cast<double>(out[i]) / 0.1) - floor > share * (loud - floor))
+                ++i;
+            return static_cast<double>(i);
+        };
+        const double milliseconds =
+            1000.0 * (firstBelow(std::exp(-2.0)) - firstBelow(std::exp(-1.0))) / sampleRate;
+        EXPECT_NEAR(milliseconds, 7.5, 0.15) << "release at " << sampleRate << " Hz";
+        EXPECT_FLOAT_EQ(out.back(), 0.1f) << "fully recovered at " << sampleRate << " Hz";
+    }
+}
+
 TEST(Limiter, NanInputDoesNotDisturbTheGain)
 {
     // A NaN passes through as one NaN output sample but must not reach the envelope: once it
