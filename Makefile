@@ -88,9 +88,11 @@ demo: build
 
 bench: bootstrap
 	@cmake --preset $(PRESET) -DQUILLMERE_BUILD_BENCHMARKS=ON >/dev/null
-	@cmake --build --preset $(PRESET) --target quillmere_bench quillmere_engine_bench
+	@cmake --build --preset $(PRESET) --target quillmere_bench quillmere_engine_bench \
+		quillmere_idle_floor Quillmere_Standalone
 	@$(BUILD_DIR)/bench/quillmere_bench
 	@$(BUILD_DIR)/bench/quillmere_engine_bench
+	@bench/editor-idle $(BUILD_DIR)
 
 # The Debian package, in the build folder: $(BUILD_DIR)/quillmere_1.0.0_amd64.deb.
 package: build

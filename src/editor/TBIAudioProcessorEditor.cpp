@@ -147,6 +147,26 @@ void TBIAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
                        [menu](int itemId) { menu.perform(itemId); });
 }
 
+void TBIAudioProcessorEditor::mouseMove(const juce::MouseEvent&)
+{
+    mouseEventsSinceLookup = true;
+}
+
+void TBIAudioProcessorEditor::mouseEnter(const juce::MouseEvent&)
+{
+    mouseEventsSinceLookup = true;
+}
+
+void TBIAudioProcessorEditor::mouseExit(const juce::MouseEvent&)
+{
+    mouseEventsSinceLookup = true;
+}
+
+void TBIAudioProcessorEditor::mouseUp(const juce::MouseEvent&)
+{
+    mouseEventsSinceLookup = true;
+}
+
 void TBIAudioProcessorEditor::resized()
 {
     layout.apply(this, true, {});
@@ -197,7 +217,7 @@ juce::String TBIAudioProcessorEditor::knobValueText(const TextureKnob& knob)
 void TBIAudioProcessorEditor::refreshReadout()
 {
     // While a button is held the named control stays, so a dragged knob keeps the readout.
-    if (!juce::Component::isMouseButtonDownAnywhere())
+    if (!juce::Component::isMouseButtonDownAnywhere() && pointerMayHaveMoved())
     {
         const auto position = getMouseXYRelative();
         const auto found = std::find_if(controls.begin(), controls.end(),
@@ -222,6 +242,15 @@ void TBIAudioProcessorEditor::refreshReadout()
                                 juce::dontSendNotification);
 }
 
+bool TBIAudioProcessorEditor::pointerMayHaveMoved()
+{
+    const auto screenPosition = getScreenPosition();
+    const bool mayHaveMoved = mouseEventsSinceLookup || screenPosition != screenPositionAtLookup;
+    mouseEventsSinceLookup = false;
+    screenPositionAtLookup = screenPosition;
+    return mayHaveMoved;
+}
+
 void TBIAudioProcessorEditor::onLayoutChanged()
 {
     readoutFont.setHeight(static_cast<float>(layout.getConstant("READOUT FONT SIZE")));
@@ -237,6 +266,7 @@ void TBIAudioProcessorEditor::onLayoutChanged()
                                                : static_cast<juce::Component&>(*control.button);
         control.hoverArea = hoverAreas[component.getName().toStdString()];
     }
+    mouseEventsSinceLookup = true;
 
     resized();
     repaint();

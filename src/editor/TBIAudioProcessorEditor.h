@@ -31,6 +31,12 @@ public:
 
     /** Opens the menu on a right-button press on the editor or any of its children. */
     void mouseDown(const juce::MouseEvent& event) override;
+    /** Note that the pointer moved over the editor or one of its children, so the readout looks
+        for the control under it again. */
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseEnter(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
     /** Places every child by the layout. */
     void resized() override;
     /** Refreshes the readout, then brings the button in step with "Shift Path". */
@@ -65,6 +71,7 @@ private:
                          const std::string& givenName);
     std::unique_ptr<juce::Label> makeReadoutLabel(const std::string& name);
     void refreshReadout();
+    bool pointerMayHaveMoved();
     void onLayoutChanged();
 
     TBIAudioProcessor& audioProcessor;
@@ -84,6 +91,10 @@ private:
     const ControlEntry* hoveredControl = nullptr;
     // The layout's hover areas by component name, taken again whenever the layout changes.
     std::unordered_map<std::string, juce::Rectangle<int>> hoverAreas;
+    // Where the pointer is can only change for the readout when a mouse event reached the editor
+    // or the editor moved on the screen; asking the display server costs a round trip per tick.
+    bool mouseEventsSinceLookup = true;
+    juce::Point<int> screenPositionAtLookup;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TBIAudioProcessorEditor)
 };

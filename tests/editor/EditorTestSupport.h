@@ -126,6 +126,9 @@ public:
         send(p, {});
     }
 
+    /** Moves the pointer to p with no button held, as the window's events report it. */
+    void move(juce::Point<float> p) { send(p, {}); }
+
     /** Two left clicks at p, well within the double-click time. */
     void doubleClick(juce::Point<float> p)
     {

@@ -91,6 +91,28 @@ TEST_F(Readout, KeepsTheNamedControlWhileAButtonIsHeld)
     EXPECT_EQ(tick(), Lines("SHIFT", "333.00Hz"));
 }
 
+// The readout asks where the pointer is only after a mouse event or a move of the window (each
+// question is a round trip to the display server); a pointer moving over a window that stays put
+// must still be followed.
+TEST_F(Readout, FollowsThePointerOverAWindowThatStaysPut)
+{
+    ASSERT_TRUE(editorTestsHaveDisplay) << "needs an X display (run under xvfb-run)";
+    DesktopMouse mouse(*editor);
+    ASSERT_TRUE(mouse.ready());
+    const auto origin = editor->getScreenPosition();
+    const std::pair<juce::Point<int>, Lines> stops[] = {{{335, 341}, {"FEEDBACK", "50.00%"}},
+                                                        {{618, 205}, {"SHIFT", "333.00Hz"}},
+                                                        {{20, 20}, {"SHIFT", "333.00Hz"}},
+                                                        {{73, 317}, {"DELAY TIME", "50.00ms"}}};
+    for (const auto& [p, lines] : stops)
+    {
+        // The pointer itself, and the event the window gets from the move.
+        juce::Desktop::setMousePosition(origin + p);
+        mouse.move(p.toFloat());
+        EXPECT_EQ(tick(), lines) << p.toString();
+    }
+}
+
 TEST_F(Readout, TheButtonValueFollowsShiftPathWithinTwoTicks)
 {
     EXPECT_EQ(at({582, 324}), Lines("SHIFT IN", "FEEDBACK"));

@@ -1,0 +1,48 @@
+// The framework's floor for an idle editor, for bench/editor-idle: a plain JUCE window of the
+// editor's size that paints once, with the editor's timers running empty callbacks (one at 62 Hz,
+// and nine at 16 Hz for the eight knobs and the layout watcher). What Quillmere's standalone
+// program uses beyond this, with nothing changing, is its own work.
+#include "support/TestDisplay.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+namespace
+{
+class EmptyTimer : public juce::Timer
+{
+public:
+    explicit EmptyTimer(int hertz) { startTimerHz(hertz); }
+    void timerCallback() override {}
+};
+
+class Face : public juce::Component
+{
+public:
+    Face() { setSize(808, 712); }
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::darkgrey); }
+
+private:
+    EmptyTimer editorTimer{62};
+    std::array<EmptyTimer, 9> knobAndLayoutTimers{EmptyTimer{16}, EmptyTimer{16}, EmptyTimer{16},
+                                                  EmptyTimer{16}, EmptyTimer{16}, EmptyTimer{16},
+                                                  EmptyTimer{16}, EmptyTimer{16}, EmptyTimer{16}};
+};
+
+} // namespace
+
+// The plug-in's JUCE code is built for a plug-in, which has no application class: the window runs
+// on the message loop directly, until the process is killed.
+int main()
+{
+    // Xvfb has no window manager to intern the atoms JUCE writes.
+    if (!prepareTestDisplay())
+        return 1;
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Face window;
+    window.addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
+    window.setVisible(true);
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    return 0;
+}
