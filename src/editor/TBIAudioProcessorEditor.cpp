@@ -140,11 +140,20 @@ void TBIAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
         return;
 
     // The menu may outlive the editor (the host can close the window while it is open), so its
-    // result goes to a copy that holds only the processor's shared record.
+    // result goes to a copy that holds only the processor's shared record. When the menu closes,
+    // the window repaints what it covered: JUCE's X11 code reads the uncovering Expose events
+    // while it waits for the menu window's destruction, and leaves them queued until the next
+    // event from the display, so the menu's picture would stay until the pointer moves.
     const EditorMenu menu(audioProcessor.getInstanceStorage());
     EditorMenu::build(lookAndFeel)
-        .showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withMousePosition(),
-                       [menu](int itemId) { menu.perform(itemId); });
+        .showMenuAsync(
+            juce::PopupMenu::Options().withTargetComponent(this).withMousePosition(),
+            [menu, window = SafePointer<juce::Component>(getTopLevelComponent())](int itemId)
+            {
+                menu.perform(itemId);
+                if (window != nullptr)
+                    window->repaint();
+            });
 }
 
 void TBIAudioProcessorEditor::mouseMove(const juce::MouseEvent&)
