@@ -282,6 +282,7 @@ TEST_F(RenderTool, RunsTheLv2BundleItIsGivenOrRefusesToNamingTheCopyInTheWay)
     const auto refused = run({"--plugin", lv2Bundle.getFullPathName(), input, out}, home);
     EXPECT_NE(refused.exitStatus, 0);
     EXPECT_TRUE(refused.output.contains(decoy.getFullPathName())) << refused.output;
+    EXPECT_FALSE(refused.output.contains("build it")) << "building again would not help";
     EXPECT_EQ(refused.output.trim().indexOfChar('\n'), -1) << "one line: " << refused.output;
     EXPECT_FALSE(file("out.wav").exists());
 

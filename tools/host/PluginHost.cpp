@@ -99,7 +99,7 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::load(const juce::File& bu
     {
         const auto copy = lv2CopyInTheWay(bundle, *lv2);
         if (copy != juce::File())
-            throw std::runtime_error(
+            throw ShadowedBundle(
                 "cannot run " + bundle.getFullPathName().toStdString() +
                 ": another copy of its plug-in is installed at " +
                 copy.getFullPathName().toStdString() +

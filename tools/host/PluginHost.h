@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 /** Loads a built plug-in bundle the way a DAW does, through JUCE's VST3 or LV2 hosting (chosen
@@ -10,6 +11,13 @@
 class PluginHost
 {
 public:
+    /** Thrown by load when another installed copy of an LV2 plug-in would run in place of the
+        bundle; the message names that copy. */
+    struct ShadowedBundle : std::runtime_error
+    {
+        using std::runtime_error::runtime_error;
+    };
+
     /** What the bundle publishes; throws std::runtime_error if it holds no plug-in. */
     static juce::PluginDescription describe(const juce::File& bundle);
 

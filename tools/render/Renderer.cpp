@@ -48,6 +48,10 @@ void Renderer::prepareHosted(PluginSettings& settings,
     {
         hosted = PluginHost::load(options.plugin, sampleRate, options.blockSize);
     }
+    catch (const PluginHost::ShadowedBundle& e)
+    {
+        throw RenderError(e.what());
+    }
     catch (const std::exception& e)
     {
         throw RenderError(std::string(e.what()) + " (build it with make, or check --plugin)");
