@@ -34,8 +34,9 @@ bool isAvailable(EnginePath path)
     case EnginePath::avx2:
         return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
     case EnginePath::avx512:
+        // The AVX-512 kernel uses AVX2 and FMA instructions as well.
         return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0 &&
-               __builtin_cpu_supports("fma") != 0;
+               __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
 #else
     case EnginePath::sse2:
     case EnginePath::avx2:

@@ -65,7 +65,7 @@ void VectorTapBank::Prepare(float sampleRate, int lineLength, double delayCoeffi
     else
     {
         lines.reset();
-        lines = std::make_unique<float[]>(size);
+        lines.reset(new (rowAlignment) float[size]());
     }
     state = std::make_unique<VectorTapState>();
 

@@ -5,6 +5,7 @@
 #include "VectorTapState.h"
 
 #include <memory>
+#include <new>
 
 /** The sixteen taps as sixteen vector lanes (eight per channel), run by the kernel compiled for
     the chosen instruction set. Its output equals ReferenceTapBank's bit for bit: the same
@@ -19,15 +20,25 @@ public:
     void SetDelay(int ch, int t, int samples) override;
     void SetFeedback(int ch, int t, float gain) override;
     int GetDelaySamples(int ch, int t) const override;
+    /** The start of the delay lines, rows of one sample of every lane. */
+    const float* GetLines() const { return lines.get(); }
     void Render(float* const* channels, int channelCount, int numSamples,
                 TapControl& control) override;
 
 private:
     static constexpr int lanes = VectorTapState::lanes;
 
+    // A row of the lines holds one sample of all sixteen lanes: 64 bytes, a cache line, when the
+    // rows start on one; otherwise every AVX-512 row access splits across two.
+    static constexpr std::align_val_t rowAlignment{64};
+    struct AlignedDelete
+    {
+        void operator()(float* p) const { ::operator delete[](p, rowAlignment); }
+    };
+
     VectorTapKernel kernel;
     std::unique_ptr<VectorTapState> state;
-    std::unique_ptr<float[]> lines;
+    std::unique_ptr<float[], AlignedDelete> lines;
     // While set, a line's next target is taken at once (the first block after preparation).
     bool feedbackSnap[lanes]{};
     bool delaySnap[lanes]{};

@@ -1,6 +1,9 @@
+#include "VectorTapBank.h"
 #include "DelayEngine.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include <cstring>
 #include <random>
@@ -205,6 +208,24 @@ TEST(VectorTapBank, EveryPathMatchesTheReferenceEngineBitForBit)
                               << ": " << expected[first] << " vs " << actual[first]
                               << "; largest difference " << largest;
             }
+        }
+    }
+}
+
+// A row of sixteen lanes is 64 bytes: rows that start on a cache line are read and written in one
+// access each by the AVX-512 kernel.
+TEST(VectorTapBank, RowsOfTheLinesStartOnCacheLines)
+{
+    for (const auto path : allEnginePaths)
+    {
+        if (path == EnginePath::reference || !isAvailable(path))
+            continue;
+        VectorTapBank bank(path);
+        for (const int length : {1, 4097, 48000})
+        {
+            bank.Prepare(48000.0f, length, 0.001);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bank.GetLines()) % 64, 0u)
+                << nameOf(path) << ", lines of " << length;
         }
     }
 }
