@@ -27,6 +27,8 @@ FUZZ_SECONDS ?= 60
 # make test's share of fuzzing, per target.
 TEST_FUZZ_SECONDS ?= 20
 STRESS_MINUTES ?= 10
+# Minutes of audio on which make bench compares every vector path with the reference engine.
+AGREEMENT_MINUTES ?= 10
 
 .PHONY: all bootstrap configure build test test-asan test-tsan fuzz stress demo bench package install \
 	uninstall format clean
@@ -89,9 +91,10 @@ demo: build
 bench: bootstrap
 	@cmake --preset $(PRESET) -DQUILLMERE_BUILD_BENCHMARKS=ON >/dev/null
 	@cmake --build --preset $(PRESET) --target quillmere_bench quillmere_engine_bench \
-		quillmere_idle_floor Quillmere_Standalone
+		quillmere_engine_agreement quillmere_idle_floor Quillmere_Standalone
 	@$(BUILD_DIR)/bench/quillmere_bench
 	@$(BUILD_DIR)/bench/quillmere_engine_bench
+	@$(BUILD_DIR)/bench/quillmere_engine_agreement $(AGREEMENT_MINUTES)
 	@bench/editor-idle $(BUILD_DIR)
 
 # The Debian package, in the build folder: $(BUILD_DIR)/quillmere_1.0.0_amd64.deb.

@@ -9,7 +9,7 @@
 
 /** The taps written straight from their single-tap classes: per tap a FrequencyShift in front of
     a FractionalDelayWithFeedback whose feedbackProcessor runs a second FrequencyShift, one sample
-    and one tap at a time. The vectorised bank is held to its output bit for bit. */
+    and one tap at a time. The vectorised bank is compared with its output bit for bit. */
 class ReferenceTapBank final : public TapBank
 {
 public:

@@ -12,9 +12,11 @@
 // it is read inside that namespace.
 //
 // Every operation is the one the single-tap classes perform, in the same order and precision;
-// their branches become blends, so the results are equal bit for bit. The shift frequencies
-// depend only on the smoothers, so each chunk's sines and cosines are computed before its audio.
-// Vectors are never wider than a register: wider ones make the compiler compare lane by lane.
+// their branches become blends, so the results are equal bit for bit, but for a sinCos of the
+// kernel's own, which is within an ulp of the C library's (see VectorTapBank.h). The shift
+// frequencies depend only on the smoothers, so each chunk's sines and cosines are computed before
+// its audio. Vectors are never wider than a register: wider ones make the compiler compare lane by
+// lane.
 
 /** The vector types of one register of W floats: the same register holds W / 2 doubles. */
 template <int W>

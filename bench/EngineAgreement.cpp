@@ -1,0 +1,133 @@
+// How closely every vector path follows the reference engine over a long run. The vector paths'
+// own sine and cosine are within an ulp of the C library's; a one-ulp difference rarely changes
+// the float that follows, but once it does, the feedback keeps it. This counts how often that
+// happens: all paths run in lockstep with the reference on the same input and the same parameter
+// changes, and every output sample is compared bit for bit.
+// Usage: quillmere_engine_agreement [MINUTES]   (default 60 minutes of 48 kHz stereo audio)
+#include "DelayEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+// A new random setting every five seconds; the style steps through all seven in turn.
+constexpr int blocksPerSetting = static_cast<int>(5 * sampleRate) / blockSize;
+
+struct Agreement
+{
+    EnginePath path;
+    std::unique_ptr<DelayEngine> engine;
+    std::vector<float> left, right;
+    long long differing = 0;
+    double largest = 0.0;
+    double firstSeconds = -1.0;
+
+    void compare(float mine, float theirs, double seconds)
+    {
+        if (std::memcmp(&mine, &theirs, sizeof mine) == 0)
+            return;
+        ++differing;
+        largest =
+            std::max(largest, std::fabs(static_cast<double>(mine) - static_cast<double>(theirs)));
+        if (firstSeconds < 0.0)
+            firstSeconds = seconds;
+    }
+};
+
+EngineParameters randomSetting(std::mt19937& random, int index)
+{
+    const auto within = [&random](float low, float high)
+    { return std::uniform_real_distribution<float>(low, high)(random); };
+    EngineParameters p;
+    p.dry = within(-18.0f, 3.0f);
+    p.wet = within(-12.0f, 3.0f);
+    p.count = within(1.0f, 8.0f);
+    p.delay = within(10.0f, 250.0f);
+    p.timeSpread = within(0.125f, 1.61803f);
+    p.feedback = within(0.0f, 100.0f);
+    p.shiftPath = within(0.0f, 1.0f) < 0.5f;
+    p.shift = within(0.0f, 666.0f);
+    p.shiftStyle = static_cast<float>(index % 7);
+    return p;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const double minutes = argc > 1 ? std::atof(argv[1]) : 60.0;
+    const auto blocks = static_cast<long long>(minutes * 60.0 * sampleRate / blockSize);
+    const FixedSwitch postLimiter(true);
+
+    DelayEngine reference(EnginePath::reference);
+    reference.Prepare(sampleRate, blockSize, true);
+    std::vector<Agreement> paths;
+    for (const auto path : allEnginePaths)
+        if (path != EnginePath::reference && isAvailable(path))
+        {
+            Agreement a{path, std::make_unique<DelayEngine>(path), {}, {}};
+            a.engine->Prepare(sampleRate, blockSize, true);
+            a.left.resize(blockSize);
+            a.right.resize(blockSize);
+            paths.push_back(std::move(a));
+        }
+
+    std::mt19937 random(2026);
+    std::uniform_real_distribution<float> noise(-0.25f, 0.25f);
+    std::vector<float> left(blockSize), right(blockSize);
+    EngineParameters setting;
+    for (long long block = 0; block < blocks; ++block)
+    {
+        if (block % blocksPerSetting == 0)
+            setting = randomSetting(random, static_cast<int>(block / blocksPerSetting));
+        // Noise for a second, then a second of silence, so the echoes also ring out alone.
+        const bool sounding = (block * blockSize / static_cast<long long>(sampleRate)) % 2 == 0;
+        for (int i = 0; i < blockSize; ++i)
+        {
+            left[static_cast<size_t>(i)] = sounding ? noise(random) : 0.0f;
+            right[static_cast<size_t>(i)] = sounding ? noise(random) : 0.0f;
+        }
+        for (auto& a : paths)
+        {
+            std::copy(left.begin(), left.end(), a.left.begin());
+            std::copy(right.begin(), right.end(), a.right.begin());
+            float* channels[] = {a.left.data(), a.right.data()};
+            a.engine->Process(channels, 2, blockSize, true, setting, postLimiter);
+        }
+        float* channels[] = {left.data(), right.data()};
+        reference.Process(channels, 2, blockSize, true, setting, postLimiter);
+
+        for (auto& a : paths)
+            for (size_t i = 0; i < static_cast<size_t>(blockSize); ++i)
+            {
+                const auto at = static_cast<double>(block * blockSize) + static_cast<double>(i);
+                a.compare(a.left[i], left[i], at / sampleRate);
+                a.compare(a.right[i], right[i], at / sampleRate);
+            }
+    }
+
+    const auto samples = blocks * blockSize * 2;
+    std::printf("%.1f minutes of 48 kHz stereo audio (%lld samples), a new setting every 5 s\n",
+                minutes, samples);
+    for (const auto& a : paths)
+    {
+        if (a.differing == 0)
+            std::printf("%-9s every sample equals the reference engine's, bit for bit\n",
+                        nameOf(a.path));
+        else
+            std::printf("%-9s %lld samples differ (%.6f %%), the largest by %.3g, the first after "
+                        "%.1f s\n",
+                        nameOf(a.path), a.differing,
+                        100.0 * static_cast<double>(a.differing) / static_cast<double>(samples),
+                        a.largest, a.firstSeconds);
+    }
+    return 0;
+}
