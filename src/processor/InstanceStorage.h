@@ -14,6 +14,8 @@ struct InstanceStorage
     /** Raise a request for the next block (or, without blocks, for the message thread). */
     void requestReset() { raise(resetRequested); }
     void requestRandomize() { raise(randomizeRequested); }
+    /** Whether a request waits. */
+    bool hasRequests() const { return resetRequested || randomizeRequested; }
 
     std::unique_ptr<WatchedLayoutFile> layoutWatch;
     std::atomic<bool> resetRequested{false};

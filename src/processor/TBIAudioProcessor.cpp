@@ -197,9 +197,9 @@ EngineParameters TBIAudioProcessor::readParameters() const
 void TBIAudioProcessor::applyEditorRequests()
 {
     // The message thread may be carrying out requests itself; then they wait for the next block,
-    // which never waits for it.
+    // which never waits for it. Most blocks find none and claim nothing.
     auto& storage = *instanceStorage;
-    if (storage.requestsBusy.exchange(true, std::memory_order_acquire))
+    if (!storage.hasRequests() || storage.requestsBusy.exchange(true, std::memory_order_acquire))
         return;
     // Clear before acting, so a request raised meanwhile is acted on once, by the next block.
     if (storage.resetRequested.exchange(false))
@@ -211,11 +211,8 @@ void TBIAudioProcessor::applyEditorRequests()
 
 void TBIAudioProcessor::applyOverdueEditorRequests(juce::uint32 overdueAfterMilliseconds)
 {
-    const auto& storage = *instanceStorage;
-    if (!storage.resetRequested && !storage.randomizeRequested)
-        return;
-    const auto waited = juce::Time::getMillisecondCounter() - storage.requestRaisedAt;
-    if (waited >= overdueAfterMilliseconds)
+    const auto waited = juce::Time::getMillisecondCounter() - instanceStorage->requestRaisedAt;
+    if (instanceStorage->hasRequests() && waited >= overdueAfterMilliseconds)
         applyEditorRequests();
 }
 

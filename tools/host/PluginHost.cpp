@@ -95,7 +95,8 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::load(const juce::File& bu
                                                             double sampleRate, int blockSize)
 {
     auto format = formatFor(bundle);
-    if (auto* lv2 = dynamic_cast<juce::LV2PluginFormat*>(format.get()))
+    auto* lv2 = dynamic_cast<juce::LV2PluginFormat*>(format.get());
+    if (lv2 != nullptr)
     {
         const auto copy = lv2CopyInTheWay(bundle, *lv2);
         if (copy != juce::File())
@@ -111,7 +112,7 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::load(const juce::File& bu
     if (instance == nullptr)
         throw std::runtime_error("could not load " + bundle.getFullPathName().toStdString() + ": " +
                                  error.toStdString());
-    if (dynamic_cast<juce::LV2PluginFormat*>(format.get()) != nullptr)
+    if (lv2 != nullptr)
     {
         const auto binary = lv2BinaryOf(bundle);
         const auto mapped = mappedLibraries();
