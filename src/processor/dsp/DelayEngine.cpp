@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -32,19 +33,39 @@ DelayEngine::~DelayEngine() = default;
 
 bool DelayEngine::Prepare(double sampleRate, int maximumExpectedSamplesPerBlock, bool postLimiterOn)
 {
-    prepared = std::isfinite(sampleRate) && sampleRate > 0.0 && sampleRate <= maximumSampleRate &&
-               maximumExpectedSamplesPerBlock >= 1;
-    if (!prepared)
+    if (!(std::isfinite(sampleRate) && sampleRate > 0.0 && sampleRate <= maximumSampleRate &&
+          maximumExpectedSamplesPerBlock >= 1))
+    {
+        prepared = false;
         return false;
+    }
 
-    maximumBlockSize = maximumExpectedSamplesPerBlock;
+    // Every allocation goes into locals, and the taps (which keep their old state if theirs
+    // fails) come last: an allocation that throws leaves the engine as it was, never half built.
+    const auto blockSize = static_cast<size_t>(maximumExpectedSamplesPerBlock);
+    const auto limiterSize = static_cast<unsigned>(sampleRate / 750.0);
+    std::optional<Limiter> newLimiters[numChannels];
+    std::optional<BasicDelay> newDryDelays[numChannels];
+    std::vector<float> newDryBuffers[numChannels];
+    std::vector<unsigned char> newPostLimiterReads[numChannels];
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        newLimiters[ch].emplace(sampleRate, limiterSize);
+        const auto m = newLimiters[ch]->GetLatencySamples();
+        newDryDelays[ch].emplace(2 * m);
+        newDryDelays[ch]->SetDelayCoefficient(0.63212055f);
+        newDryDelays[ch]->SetDelay(m);
+        newDryDelays[ch]->Reset();
+        newDryBuffers[ch].resize(blockSize);
+        newPostLimiterReads[ch].resize(blockSize);
+    }
 
     const auto coefficientFor = [sampleRate](float seconds)
     { return smoothingCoefficient(smoothingSamples(seconds, sampleRate)); };
-    const auto gainCoefficient = coefficientFor(0.01f);
-    const auto delayCoefficient = coefficientFor(0.1f);
-    const auto limiterSize = static_cast<unsigned>(sampleRate / 750.0);
+    taps->Prepare(static_cast<float>(sampleRate), static_cast<int>(8.0 * sampleRate),
+                  static_cast<double>(coefficientFor(0.1f)));
 
+    const auto gainCoefficient = coefficientFor(0.01f);
     for (int ch = 0; ch < numChannels; ++ch)
     {
         // The levels carry over a preparation: only their glide restarts.
@@ -54,24 +75,15 @@ bool DelayEngine::Prepare(double sampleRate, int maximumExpectedSamplesPerBlock,
             gain->snapNext = true;
             gain->current = gain->target;
         }
-
-        limiters[ch].emplace(sampleRate, limiterSize);
-        const auto m = limiters[ch]->GetLatencySamples();
-        dryDelays[ch].emplace(2 * m);
-        dryDelays[ch]->SetDelayCoefficient(0.63212055f);
-        dryDelays[ch]->SetDelay(m);
-        dryDelays[ch]->Reset();
-
-        dryBuffers[ch].resize(static_cast<size_t>(maximumExpectedSamplesPerBlock));
+        std::swap(limiters[ch], newLimiters[ch]);
+        std::swap(dryDelays[ch], newDryDelays[ch]);
+        std::swap(dryBuffers[ch], newDryBuffers[ch]);
+        std::swap(postLimiterReads[ch], newPostLimiterReads[ch]);
     }
-    for (auto& reads : postLimiterReads)
-        reads.resize(static_cast<size_t>(maximumExpectedSamplesPerBlock));
-
-    taps->Prepare(static_cast<float>(sampleRate), static_cast<int>(8.0 * sampleRate),
-                  static_cast<double>(delayCoefficient));
     control.Prepare(sampleRate);
-
+    maximumBlockSize = maximumExpectedSamplesPerBlock;
     lastPostLimiterOn = postLimiterOn;
+    prepared = true;
     return true;
 }
 

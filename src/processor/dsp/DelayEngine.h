@@ -33,7 +33,8 @@ public:
     /** Builds the engine for a sample rate and the largest block the caller will send, and
         follows postLimiterOn for the latency. Returns false, and passes audio through unchanged
         until the next valid call, for a rate that is not a positive number up to 768 kHz or a
-        block size below 1. Throws std::bad_alloc when memory runs out. */
+        block size below 1. Throws std::bad_alloc when memory runs out, and then leaves the engine
+        as it was before the call. */
     bool Prepare(double sampleRate, int maximumBlockSize, bool postLimiterOn);
 
     bool IsPrepared() const { return prepared; }

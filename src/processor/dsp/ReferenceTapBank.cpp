@@ -2,22 +2,19 @@
 
 #include "TapControl.h"
 
+#include <utility>
+
 void ReferenceTapBank::Prepare(float sampleRate, int lineLength, double delayCoefficient)
 {
+    // Built aside and swapped in, so that a failed allocation leaves the bank as it was.
+    PerTap<FractionalDelayWithFeedback> newTaps;
+    PerTap<FrequencyShift> newTapShifters;
+    PerTap<FrequencyShift> newFeedbackShifters;
     for (int ch = 0; ch < numChannels; ++ch)
-    {
-        taps[ch].resize(numTaps);
-        tapShifters[ch].resize(numTaps);
-        feedbackShifters[ch].resize(numTaps);
         for (int t = 0; t < numTaps; ++t)
         {
-            auto& tap = taps[ch][static_cast<size_t>(t)];
-            tap = std::make_shared<FractionalDelayWithFeedback>(sampleRate, lineLength);
+            auto tap = std::make_shared<FractionalDelayWithFeedback>(sampleRate, lineLength);
             tap->SetDelayCoefficient(delayCoefficient);
-            tapShifters[ch][static_cast<size_t>(t)] = std::make_shared<FrequencyShift>(sampleRate);
-            feedbackShifters[ch][static_cast<size_t>(t)] =
-                std::make_shared<FrequencyShift>(sampleRate);
-
             // The shifter inside the loop glides with its own smoother, stepped per fed-back
             // sample.
             tap->feedbackProcessor = [this, ch, t](float x)
@@ -28,8 +25,14 @@ void ReferenceTapBank::Prepare(float sampleRate, int lineLength, double delayCoe
                 shifter.SetFrequency(smoother.Next());
                 return shifter.ProcessSingle(x);
             };
+            newTaps[ch].push_back(std::move(tap));
+            newTapShifters[ch].push_back(std::make_shared<FrequencyShift>(sampleRate));
+            newFeedbackShifters[ch].push_back(std::make_shared<FrequencyShift>(sampleRate));
         }
-    }
+
+    std::swap(taps, newTaps);
+    std::swap(tapShifters, newTapShifters);
+    std::swap(feedbackShifters, newFeedbackShifters);
 }
 
 void ReferenceTapBank::SetDelay(int ch, int t, int samples)

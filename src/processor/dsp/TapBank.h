@@ -14,7 +14,8 @@ public:
 
     virtual ~TapBank() = default;
 
-    /** Builds silent lines of lineLength samples and shifters at rest. */
+    /** Builds silent lines of lineLength samples and shifters at rest. When an allocation
+        throws, the bank is left as it was. */
     virtual void Prepare(float sampleRate, int lineLength, double delayCoefficient) = 0;
 
     /** Sets a line's delay in whole samples; ignored unless 0 <= samples < the line length. */

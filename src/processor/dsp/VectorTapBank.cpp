@@ -57,20 +57,17 @@ void VectorTapBank::Prepare(float sampleRate, int lineLength, double delayCoeffi
 {
     const auto length = std::max(1, lineLength);
     const auto size = static_cast<size_t>(numChannels) * numTaps * static_cast<size_t>(length);
-    // Hosts prepare again at the same rate often; the lines they have are cleared where they are.
-    // Otherwise the old lines go first, so that a new sample rate never holds both sets at once.
-    // Either way they are cleared here, so that the audio thread never meets a fresh page.
-    if (lines != nullptr && state != nullptr && state->length == length)
-        std::memset(lines.get(), 0, size * sizeof(float));
-    else
-    {
-        lines.reset();
-        lines.reset(new (rowAlignment) float[size]());
-    }
-    state = std::make_unique<VectorTapState>();
+    // Everything that can throw comes first, into locals: a failed allocation leaves the bank as
+    // it was. Hosts prepare again at the same rate often; the lines they have are then cleared
+    // where they are (below, once nothing can fail). Either way they are cleared here, so that the
+    // audio thread never meets a fresh page.
+    const auto keepLines = lines != nullptr && state != nullptr && state->length == length;
+    auto newState = std::make_unique<VectorTapState>();
+    decltype(lines) newLines;
+    if (!keepLines)
+        newLines.reset(new (rowAlignment) float[size]());
 
-    auto& s = *state;
-    s.lines = lines.get();
+    auto& s = *newState;
     s.length = length;
     s.sampleRate = sampleRate;
     s.highpassGain = FeedbackHighpass::PrewarpedGain(sampleRate);
@@ -85,6 +82,13 @@ void VectorTapBank::Prepare(float sampleRate, int lineLength, double delayCoeffi
         s.feedbackGain.coefficient[lane] = feedbackCoefficient;
         s.delay.coefficient[lane] = delayCoefficient;
     }
+
+    if (keepLines)
+        std::memset(lines.get(), 0, size * sizeof(float));
+    else
+        lines = std::move(newLines);
+    s.lines = lines.get();
+    state = std::move(newState);
     std::fill(std::begin(feedbackSnap), std::end(feedbackSnap), true);
     std::fill(std::begin(delaySnap), std::end(delaySnap), true);
     std::fill(std::begin(delaySamples), std::end(delaySamples), length);

@@ -1,0 +1,14 @@
+#pragma once
+
+/** The test binary's replaced allocation functions, which can be told to fail: the count-th
+    allocation from now (0: the next one) throws std::bad_alloc, and every later one succeeds. */
+namespace failing_allocation
+{
+void failAfter(long count);
+
+/** Whether the allocation asked to fail has come: a call made before it has not failed. */
+bool hasFailed();
+
+/** No allocation fails. */
+void disarm();
+} // namespace failing_allocation
