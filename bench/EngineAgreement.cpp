@@ -4,7 +4,7 @@
 // happens: all paths run in lockstep with the reference on the same input and the same parameter
 // changes, and every output sample is compared bit for bit.
 // Usage: quillmere_engine_agreement [MINUTES]   (default 60 minutes of 48 kHz stereo audio)
-#include "DelayEngine.h"
+#include "dsp/engine/DelayEngine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "BenchSignals.h"
 
-#include "DelayEngine.h"
+#include "dsp/engine/DelayEngine.h"
 
 #include <algorithm>
 #include <chrono>

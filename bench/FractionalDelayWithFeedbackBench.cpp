@@ -1,9 +1,9 @@
 #include "BenchSignals.h"
-#include "ScopedFlushToZero.h"
 
-#include "FractionalDelayWithFeedback.h"
-#include "FrequencyShift.h"
-#include "OnePoleSmoother.h"
+#include "dsp/blocks/FractionalDelayWithFeedback.h"
+#include "dsp/blocks/FrequencyShift.h"
+#include "dsp/blocks/OnePoleSmoother.h"
+#include "dsp/engine/ScopedFlushToZero.h"
 
 #include <benchmark/benchmark.h>
 

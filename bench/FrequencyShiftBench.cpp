@@ -1,8 +1,8 @@
 #include "BenchSignals.h"
-#include "ScopedFlushToZero.h"
 
-#include "FrequencyShift.h"
-#include "OnePoleSmoother.h"
+#include "dsp/blocks/FrequencyShift.h"
+#include "dsp/blocks/OnePoleSmoother.h"
+#include "dsp/engine/ScopedFlushToZero.h"
 
 #include <benchmark/benchmark.h>
 

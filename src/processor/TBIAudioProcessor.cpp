@@ -3,7 +3,7 @@
 #include "editor/TBIAudioProcessorEditor.h"
 #include "processor/Parameters.h"
 
-#include "FAST.h"
+#include "dsp/blocks/FAST.h"
 
 #include <cctype>
 #include <cmath>

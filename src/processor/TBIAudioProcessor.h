@@ -2,8 +2,8 @@
 
 #include "processor/InstanceStorage.h"
 
-#include "DelayEngine.h"
-#include "LiveSwitch.h"
+#include "dsp/engine/DelayEngine.h"
+#include "dsp/engine/LiveSwitch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #include "OutputBound.h"
 
-#include "HilbertAllpassPair.h"
+#include "dsp/blocks/HilbertAllpassPair.h"
 
 #include <algorithm>
 #include <cmath>

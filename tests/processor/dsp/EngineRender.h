@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DelayEngine.h"
+#include "dsp/engine/DelayEngine.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "dsp/blocks/BasicDelay.h"
+#include "dsp/blocks/Limiter.h"
+#include "dsp/blocks/OnePoleSmoother.h"
+#include "dsp/engine/EngineParameters.h"
+#include "dsp/engine/EnginePath.h"
+#include "dsp/engine/LiveSwitch.h"
+#include "dsp/engine/TapBank.h"
+#include "dsp/engine/TapControl.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+/** The whole audio engine of the plug-in, without the plug-in: per channel eight frequency-shifted
+    delay taps, their sum through the optional look-ahead limiter, the dry signal delayed to match,
+    and the dry/wet mix with its bypass crossfade.
+
+    Prepare allocates everything; Process allocates, locks and waits on nothing. The taps run on
+    the EnginePath chosen at construction; every path gives the same samples. */
+class DelayEngine
+{
+public:
+    static constexpr int numChannels = TapBank::numChannels;
+
+    explicit DelayEngine(EnginePath path = fastestEnginePath());
+    ~DelayEngine();
+
+    DelayEngine(const DelayEngine&) = delete;
+    DelayEngine& operator=(const DelayEngine&) = delete;
+
+    /** Builds the engine for a sample rate and the largest block the caller will send, and
+        follows postLimiterOn for the latency. Returns false, and passes audio through unchanged
+        until the next valid call, for a rate that is not a positive number up to 768 kHz or a
+        block size below 1. Throws std::bad_alloc when memory runs out, and then leaves the engine
+        as it was before the call. */
+    bool Prepare(double sampleRate, int maximumBlockSize, bool postLimiterOn);
+
+    bool IsPrepared() const { return prepared; }
+
+    /** The latency step at the start of a block: when the switch changed since the last call,
+        clears what the dry delays hold and returns true (the latency to report changed). */
+    bool FollowPostLimiter(bool on);
+
+    /** The latency to report: the limiter's look-ahead while it is on, else 0. */
+    int GetLatencySamples() const;
+
+    /** Processes numSamples samples of the first numChannels (1 or 2) channels in place. active
+        false is the host's bypass: a crossfade to the dry signal while the taps keep running.
+        Non-finite input samples count as 0; blocks longer than announced run in pieces. */
+    void Process(float* const* channels, int numChannels, int numSamples, bool active,
+                 const EngineParameters& parameters, const LiveSwitch& postLimiter);
+
+    EnginePath GetPath() const { return path; }
+
+private:
+    void ProcessPiece(float* const* channels, int numChannels, int numSamples, bool active,
+                      const EngineParameters& parameters, const LiveSwitch& postLimiter);
+
+    EnginePath path;
+    std::unique_ptr<TapBank> taps;
+    TapControl control;
+
+    OnePoleSmoother wetGainSmoothers[numChannels];
+    OnePoleSmoother dryGainSmoothers[numChannels];
+    std::vector<float> dryBuffers[numChannels];
+    std::optional<BasicDelay> dryDelays[numChannels];
+    std::optional<Limiter> limiters[numChannels];
+    // One block's reads of the Post Limiter switch per channel.
+    std::vector<unsigned char> postLimiterReads[numChannels];
+    bool lastPostLimiterOn = false;
+
+    bool prepared = false;
+    int maximumBlockSize = 0;
+};

@@ -1,0 +1,139 @@
+#include "dsp/simd/VectorTapBank.h"
+
+#include "dsp/blocks/FeedbackHighpass.h"
+#include "dsp/blocks/OnePoleSmoother.h"
+#include "dsp/engine/TapControl.h"
+#include "dsp/simd/VectorTapKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+namespace
+{
+VectorTapKernel kernelFor(EnginePath path)
+{
+    switch (path)
+    {
+#if defined(QUILLMERE_X86_KERNELS)
+    case EnginePath::sse2:
+        return renderTapsSse2;
+    case EnginePath::avx2:
+        return renderTapsAvx2;
+    case EnginePath::avx512:
+        return renderTapsAvx512;
+#endif
+    default:
+        return renderTapsPortable;
+    }
+}
+
+using ControlSmoothers = TapControl::TapSmoothers;
+
+void loadLanes(const ControlSmoothers& from, VectorTapState::Smoothers<float>& to, int channels)
+{
+    for (int ch = 0; ch < channels; ++ch)
+        for (int t = 0; t < TapControl::numTaps; ++t)
+        {
+            const auto lane = ch * VectorTapState::lanesPerChannel + t;
+            to.current[lane] = from[ch][t].current;
+            to.target[lane] = from[ch][t].target;
+            to.coefficient[lane] = from[ch][t].coefficient;
+        }
+}
+
+void storeLanes(const VectorTapState::Smoothers<float>& from, ControlSmoothers& to, int channels)
+{
+    for (int ch = 0; ch < channels; ++ch)
+        for (int t = 0; t < TapControl::numTaps; ++t)
+            to[ch][t].current = from.current[ch * VectorTapState::lanesPerChannel + t];
+}
+} // namespace
+
+VectorTapBank::VectorTapBank(EnginePath path) : kernel(kernelFor(path)) {}
+
+void VectorTapBank::Prepare(float sampleRate, int lineLength, double delayCoefficient)
+{
+    const auto length = std::max(1, lineLength);
+    const auto size = static_cast<size_t>(numChannels) * numTaps * static_cast<size_t>(length);
+    // Everything that can throw comes first, into locals: a failed allocation leaves the bank as
+    // it was. Hosts prepare again at the same rate often; the lines they have are then cleared
+    // where they are (below, once nothing can fail). Either way they are cleared here, so that the
+    // audio thread never meets a fresh page.
+    const auto keepLines = lines != nullptr && state != nullptr && state->length == length;
+    auto newState = std::make_unique<VectorTapState>();
+    decltype(lines) newLines;
+    if (!keepLines)
+        newLines.reset(new (rowAlignment) float[size]());
+
+    auto& s = *newState;
+    s.length = length;
+    s.sampleRate = sampleRate;
+    s.highpassGain = FeedbackHighpass::PrewarpedGain(sampleRate);
+    s.highpassGainPlusOne = s.highpassGain + 1.0;
+    s.highpassTwoGain = 2.0 * s.highpassGain;
+    s.highpassDenominator = s.highpassGain * s.highpassGain + 1.0 + s.highpassGain;
+
+    const auto feedbackCoefficient =
+        smoothingCoefficient(smoothingSamples(0.02f, static_cast<double>(sampleRate)));
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        s.feedbackGain.coefficient[lane] = feedbackCoefficient;
+        s.delay.coefficient[lane] = delayCoefficient;
+    }
+
+    if (keepLines)
+        std::memset(lines.get(), 0, size * sizeof(float));
+    else
+        lines = std::move(newLines);
+    s.lines = lines.get();
+    state = std::move(newState);
+    std::fill(std::begin(feedbackSnap), std::end(feedbackSnap), true);
+    std::fill(std::begin(delaySnap), std::end(delaySnap), true);
+    std::fill(std::begin(delaySamples), std::end(delaySamples), length);
+}
+
+void VectorTapBank::SetDelay(int ch, int t, int samples)
+{
+    if (samples < 0 || samples >= state->length)
+        return;
+    const auto lane = ch * VectorTapState::lanesPerChannel + t;
+    delaySamples[lane] = samples;
+    state->delay.target[lane] = static_cast<double>(samples);
+    if (delaySnap[lane])
+        state->delay.current[lane] = state->delay.target[lane];
+}
+
+void VectorTapBank::SetFeedback(int ch, int t, float gain)
+{
+    const auto lane = ch * VectorTapState::lanesPerChannel + t;
+    state->feedbackGain.target[lane] = std::isnan(gain) ? 0.0f : gain;
+    if (feedbackSnap[lane])
+        state->feedbackGain.current[lane] = state->feedbackGain.target[lane];
+}
+
+int VectorTapBank::GetDelaySamples(int ch, int t) const
+{
+    return delaySamples[ch * VectorTapState::lanesPerChannel + t];
+}
+
+void VectorTapBank::Render(float* const* channels, int channelCount, int numSamples,
+                           TapControl& control)
+{
+    auto& s = *state;
+    loadLanes(control.tapShiftSmoothers, s.tapShift, channelCount);
+    loadLanes(control.feedbackShiftSmoothers, s.feedbackShift, channelCount);
+    loadLanes(control.tapGainSmoothers, s.tapGain, channelCount);
+
+    kernel(s, channels, channelCount, numSamples);
+
+    storeLanes(s.tapShift, control.tapShiftSmoothers, channelCount);
+    storeLanes(s.feedbackShift, control.feedbackShiftSmoothers, channelCount);
+    storeLanes(s.tapGain, control.tapGainSmoothers, channelCount);
+    for (int lane = 0; lane < channelCount * VectorTapState::lanesPerChannel; ++lane)
+    {
+        feedbackSnap[lane] = false;
+        delaySnap[lane] = false;
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "dsp/engine/EnginePath.h"
+#include "dsp/engine/TapBank.h"
+#include "dsp/simd/VectorTapState.h"
+
+#include <memory>
+#include <new>
+
+/** The sixteen taps as sixteen vector lanes (eight per channel), run by the kernel compiled for
+    the chosen instruction set: ReferenceTapBank's arithmetic, reordered only where the taps are
+    independent. Only the sine and cosine of its own (AVX2, AVX-512) differ, within an ulp of the
+    C library's; such a difference could change an output float, which the feedback would keep.
+    None did in an hour of 48 kHz audio with a new random setting every five seconds, on any path
+    (bench/EngineAgreement.cpp). */
+class VectorTapBank final : public TapBank
+{
+public:
+    /** path must be a vector path that isAvailable() accepts. */
+    explicit VectorTapBank(EnginePath path);
+
+    void Prepare(float sampleRate, int lineLength, double delayCoefficient) override;
+    void SetDelay(int ch, int t, int samples) override;
+    void SetFeedback(int ch, int t, float gain) override;
+    int GetDelaySamples(int ch, int t) const override;
+    /** The start of the delay lines, rows of one sample of every lane. */
+    const float* GetLines() const { return lines.get(); }
+    void Render(float* const* channels, int channelCount, int numSamples,
+                TapControl& control) override;
+
+private:
+    static constexpr int lanes = VectorTapState::lanes;
+
+    // A row of the lines holds one sample of all sixteen lanes: 64 bytes, a cache line, when the
+    // rows start on one; otherwise every AVX-512 row access splits across two.
+    static constexpr std::align_val_t rowAlignment{64};
+    struct AlignedDelete
+    {
+        void operator()(float* p) const { ::operator delete[](p, rowAlignment); }
+    };
+
+    VectorTapKernel kernel;
+    std::unique_ptr<VectorTapState> state;
+    std::unique_ptr<float[], AlignedDelete> lines;
+    // While set, a line's next target is taken at once (the first block after preparation).
+    bool feedbackSnap[lanes]{};
+    bool delaySnap[lanes]{};
+    int delaySamples[lanes]{};
+};

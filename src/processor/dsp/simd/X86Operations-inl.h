@@ -1,0 +1,255 @@
+// The kernel's operations on x86, for the instruction set the including file is compiled for:
+// registers of 64 bytes with AVX-512, of 32 with AVX2, of 16 with SSE2. A size is only
+// instantiated where its instruction set is on. Included once per translation unit, with
+// QUILLMERE_KERNEL_TARGET naming the target's namespace, before VectorTapKernel-inl.h.
+#ifndef QUILLMERE_DSP_SIMD_X86_OPERATIONS_INL_H
+#define QUILLMERE_DSP_SIMD_X86_OPERATIONS_INL_H
+
+#include "dsp/simd/VectorLanes-inl.h"
+
+#include <immintrin.h>
+
+#include <cmath>
+
+namespace QUILLMERE_KERNEL_TARGET
+{
+/** Floats per register for both channels' sixteen lanes and for one channel's eight: on
+    AVX-512 both channels fill one register and one channel's eight use half of one. */
+#if defined(__AVX512F__)
+constexpr int jointWidth = 16;
+constexpr int singleWidth = 8;
+#elif defined(__AVX2__)
+constexpr int jointWidth = 8;
+constexpr int singleWidth = 8;
+#else
+constexpr int jointWidth = 4;
+constexpr int singleWidth = 4;
+#endif
+
+/** Whether any lane of a comparison result is set. */
+template <typename Mask>
+inline bool anyTrue(Mask mask)
+{
+    if constexpr (sizeof(Mask) == 64)
+        return _mm512_test_epi64_mask((__m512i)mask, (__m512i)mask) != 0;
+    else if constexpr (sizeof(Mask) == 32)
+        return _mm256_testz_si256((__m256i)mask, (__m256i)mask) == 0;
+    else
+        return _mm_movemask_epi8((__m128i)mask) != 0;
+}
+
+/** base[index[lane]] for every lane. */
+template <typename Index>
+inline auto gather(const float* base, Index index)
+{
+    typedef float F __attribute__((vector_size(sizeof(Index))));
+    if constexpr (sizeof(Index) == 64)
+        return (F)_mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xffff, (__m512i)index, base, 4);
+    else if constexpr (sizeof(Index) == 32)
+        return (F)_mm256_mask_i32gather_ps(_mm256_setzero_ps(), base, (__m256i)index,
+                                           _mm256_castsi256_ps(_mm256_set1_epi32(-1)), 4);
+    else // SSE2 has no gather: the lanes are read one by one.
+        return F{base[index[0]], base[index[1]], base[index[2]], base[index[3]]};
+}
+
+/** The floats of v as doubles: lower half and upper half. */
+template <typename F, typename D>
+inline void widen(F v, D& lower, D& upper)
+{
+    if constexpr (sizeof(F) == 64)
+    {
+        // The masked forms: GCC's plain ones leave lanes undefined, which its warnings flag.
+        lower = (D)_mm512_maskz_cvtps_pd(0xff, _mm512_extractf32x8_ps((__m512)v, 0));
+        upper = (D)_mm512_maskz_cvtps_pd(0xff, _mm512_extractf32x8_ps((__m512)v, 1));
+    }
+    else if constexpr (sizeof(F) == 32)
+    {
+        lower = (D)_mm256_cvtps_pd(_mm256_castps256_ps128((__m256)v));
+        upper = (D)_mm256_cvtps_pd(_mm256_extractf128_ps((__m256)v, 1));
+    }
+    else
+    {
+        lower = (D)_mm_cvtps_pd((__m128)v);
+        upper = (D)_mm_cvtps_pd(_mm_movehl_ps((__m128)v, (__m128)v));
+    }
+}
+
+/** Two registers of doubles rounded to one of floats, lower half first. */
+template <typename F, typename D>
+inline F narrow(D lower, D upper)
+{
+    if constexpr (sizeof(F) == 64)
+    {
+        typedef float Half __attribute__((vector_size(32)));
+        const auto low = (Half)_mm512_maskz_cvtpd_ps(0xff, (__m512d)lower);
+        const auto high = (Half)_mm512_maskz_cvtpd_ps(0xff, (__m512d)upper);
+        return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                                       15);
+    }
+    else if constexpr (sizeof(F) == 32)
+        return (F)_mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps((__m256d)lower)),
+                                       _mm256_cvtpd_ps((__m256d)upper), 1);
+    else
+        return (F)_mm_movelh_ps(_mm_cvtpd_ps((__m128d)lower), _mm_cvtpd_ps((__m128d)upper));
+}
+
+/** a * b + c, rounded once. */
+template <typename D>
+inline D fused(D a, D b, D c)
+{
+    if constexpr (sizeof(D) == 64)
+        return (D)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c);
+    else
+        return (D)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c);
+}
+
+/** a / b, as the division rounds it, where a and b are floats widened (24 significant bits) and
+    reciprocal is 1 / b correctly rounded: q = a * reciprocal, then q + (a - q b) * reciprocal
+    with fused operations. For such operands a - q b is exact, the corrected value lies within
+    2^-103 of a / b (relatively), and a / b lies at least 2^-78 from any halfway point between
+    doubles, so the rounding is the same. A non-finite a gives NaN where the division may give an
+    infinity; the callers flush both to 0. SSE2, without fused operations, divides. */
+template <typename D>
+inline D quotient(D a, double b, double reciprocal)
+{
+    if constexpr (sizeof(D) == 16)
+        return a / b;
+    else
+    {
+        const auto q = a * reciprocal;
+        return fused(fused(-q, D{} + b, a), D{} + reciprocal, q);
+    }
+}
+
+/** Every lane rounded to the nearest integer. */
+template <typename D>
+inline D nearestInteger(D v)
+{
+    if constexpr (sizeof(D) == 64)
+        return (D)_mm512_maskz_roundscale_pd(0xff, (__m512d)v,
+                                             _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    else
+        return (D)_mm256_round_pd((__m256d)v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
+/** table[k[lane]] for a table of 16 and whole numbers k from 0 to 15. */
+template <typename D>
+inline D lookUp(const double* table, D k)
+{
+    if constexpr (sizeof(D) == 64)
+    {
+        // Adding 2^52 puts k in the low bits, which are all the permutation reads.
+        const auto index = _mm512_castpd_si512((__m512d)(k + 4503599627370496.0));
+        return (D)_mm512_permutex2var_pd(_mm512_load_pd(table), index, _mm512_load_pd(table + 8));
+    }
+    else // The masked form: GCC's plain one leaves its source undefined, which its warnings flag.
+        return (D)_mm256_mask_i32gather_pd(_mm256_setzero_pd(), table,
+                                           _mm256_cvtpd_epi32((__m256d)k),
+                                           _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+}
+
+// The sine and cosine of k pi / 6 for k from 0 to 12, each the sum of a double and a small
+// correction (sqrt(3) / 2 is not a double).
+constexpr double rootThreeHalves = 0.8660254037844386;
+constexpr double rootThreeHalvesLow = 5.0175421109034514e-17;
+alignas(64) constexpr double twelfthSine[16] = {
+    0.0, 0.5,  rootThreeHalves,  1.0,  rootThreeHalves,  0.5,
+    0.0, -0.5, -rootThreeHalves, -1.0, -rootThreeHalves, -0.5,
+    0.0};
+alignas(64) constexpr double twelfthSineLow[16] = {
+    0.0, 0.0, rootThreeHalvesLow,  0.0, rootThreeHalvesLow, 0.0,
+    0.0, 0.0, -rootThreeHalvesLow, 0.0, -rootThreeHalvesLow};
+alignas(64) constexpr double twelfthCosine[16] = {
+    1.0, rootThreeHalves, 0.5, 0.0, -0.5, -rootThreeHalves, -1.0, -rootThreeHalves, -0.5, 0.0,
+    0.5, rootThreeHalves, 1.0};
+alignas(64) constexpr double twelfthCosineLow[16] = {
+    0.0, rootThreeHalvesLow,  0.0, 0.0, 0.0, -rootThreeHalvesLow,
+    0.0, -rootThreeHalvesLow, 0.0, 0.0, 0.0, rootThreeHalvesLow};
+
+/** The correction of a table value from lookUp(table, k): from the table on AVX-512, whose
+    permutation is one instruction, and on AVX2 from the value itself, which is cheaper than a
+    gather: only +-sqrt(3) / 2 has one. */
+template <typename D>
+inline D lowPart(const double* table, D k, D value)
+{
+    if constexpr (sizeof(D) == 64)
+        return lookUp(table, k);
+    else
+    {
+        const auto rootThree = (value == rootThreeHalves) | (value == -rootThreeHalves);
+        return rootThree ? (value > 0.0 ? D{} + rootThreeHalvesLow : D{} - rootThreeHalvesLow)
+                         : D{};
+    }
+}
+
+/** The C library's sine and cosine, lane by lane. */
+template <typename D>
+inline void librarySinCos(D phase, D& sine, D& cosine)
+{
+    for (int lane = 0; lane < static_cast<int>(sizeof(D) / sizeof(double)); ++lane)
+    {
+        sine[lane] = std::sin(phase[lane]);
+        cosine[lane] = std::cos(phase[lane]);
+    }
+}
+
+/** The sine and cosine of every lane: within 1 ulp of the C library's, and within 1.4 ulp of the
+    exact values (the C library's are within 0.52; bench: SinCos_*). The shifters keep their
+    phases in [0, 2 pi). There, with k pi / 6 the nearest twelfth of a turn, S and C its sine and
+    cosine from the table, and r the rest:
+        sin(k pi / 6 + r) = S + S (cos r - 1) + C sin r
+        cos(k pi / 6 + r) = C + C (cos r - 1) - S sin r
+    with two short polynomials, at an eighth of the C library's cost on AVX2 and a sixteenth on
+    AVX-512 (quillmere_bench: SinCos_*). pi / 6 comes in three parts, the first two short enough
+    that k times them is exact, so r is exact where the result crosses zero. The C library takes
+    any other phase, and the SSE2 path, which has no fused multiply-add. */
+template <typename D>
+inline void sinCos(D phase, D& sine, D& cosine)
+{
+    constexpr double twoPi = 6.283185307179586;
+    if constexpr (sizeof(D) == 16)
+        librarySinCos(phase, sine, cosine);
+    else if (anyTrue(~((phase >= 0.0) & (phase < twoPi))))
+        librarySinCos(phase, sine, cosine);
+    else
+    {
+        constexpr double sixthPi = 0.5235987755982983;
+        constexpr double sixthPiMiddle = 6.125297264525388e-16;
+        constexpr double sixthPiLow = 5.541686956819042e-31;
+        const auto k = nearestInteger(phase * (6.0 / 3.141592653589793));
+        const auto rest = (phase - k * sixthPi) - k * sixthPiMiddle;
+        const auto restLow = -(k * sixthPiLow);
+        const auto r = rest + restLow;
+        const auto r2 = r * r;
+
+        // sin r - rest and cos r - 1, from polynomials in r^2: Chebyshev fits of degree 4 over
+        // |r| <= pi / 12, which tools/sincos/sincos-coefficients makes again and checks. As
+        // doubles they are within 1.6e-19 and 8.3e-19 of the functions there, well under a
+        // hundredth of an ulp of any result.
+        auto sinRest = fused(r2, D{} - 2.5024606236488364e-08, D{} + 2.755730273330738e-06);
+        sinRest = fused(r2, sinRest, D{} - 0.00019841269837233527);
+        sinRest = fused(r2, sinRest, D{} + 0.008333333333332988);
+        sinRest = fused(r2, sinRest, D{} - 0.16666666666666666);
+        sinRest = (r2 * sinRest) * r + restLow;
+        auto cosRest = fused(r2, D{} - 2.752156934712632e-07, D{} + 2.480156586601175e-05);
+        cosRest = fused(r2, cosRest, D{} - 0.0013888888883642307);
+        cosRest = fused(r2, cosRest, D{} + 0.041666666666662175);
+        cosRest = fused(r2, cosRest, D{} - 0.5);
+        cosRest = r2 * cosRest;
+
+        const auto tableSine = lookUp(twelfthSine, k);
+        const auto tableCosine = lookUp(twelfthCosine, k);
+        sine = tableSine +
+               fused(tableCosine, rest,
+                     fused(tableCosine, sinRest,
+                           fused(tableSine, cosRest, lowPart(twelfthSineLow, k, tableSine))));
+        cosine =
+            tableCosine +
+            fused(-tableSine, rest,
+                  fused(-tableSine, sinRest,
+                        fused(tableCosine, cosRest, lowPart(twelfthCosineLow, k, tableCosine))));
+    }
+}
+} // namespace QUILLMERE_KERNEL_TARGET
+
+#endif // QUILLMERE_DSP_SIMD_X86_OPERATIONS_INL_H
