@@ -13,8 +13,8 @@
 namespace QUILLMERE_KERNEL_TARGET
 {
 /** Floats per register for both channels' sixteen lanes and for one channel's eight. */
-constexpr int jointWidth = 4;
-constexpr int singleWidth = 4;
+inline constexpr int jointWidth = 4;
+inline constexpr int singleWidth = 4;
 
 typedef float Float4 __attribute__((vector_size(16)));
 typedef float Float2 __attribute__((vector_size(8)));

@@ -16,14 +16,14 @@ namespace QUILLMERE_KERNEL_TARGET
 /** Floats per register for both channels' sixteen lanes and for one channel's eight: on
     AVX-512 both channels fill one register and one channel's eight use half of one. */
 #if defined(__AVX512F__)
-constexpr int jointWidth = 16;
-constexpr int singleWidth = 8;
+inline constexpr int jointWidth = 16;
+inline constexpr int singleWidth = 8;
 #elif defined(__AVX2__)
-constexpr int jointWidth = 8;
-constexpr int singleWidth = 8;
+inline constexpr int jointWidth = 8;
+inline constexpr int singleWidth = 8;
 #else
-constexpr int jointWidth = 4;
-constexpr int singleWidth = 4;
+inline constexpr int jointWidth = 4;
+inline constexpr int singleWidth = 4;
 #endif
 
 /** Whether any lane of a comparison result is set. */
