@@ -31,7 +31,7 @@ STRESS_MINUTES ?= 10
 AGREEMENT_MINUTES ?= 10
 
 .PHONY: all bootstrap configure build test test-asan test-tsan fuzz stress demo bench package install \
-	uninstall format clean
+	uninstall format clean windows test-windows
 
 all: build
 
@@ -51,6 +51,7 @@ test: package
 	@xvfb-run -a ctest --preset $(PRESET)
 	@$(MAKE) --no-print-directory test-asan test-tsan
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+	@$(MAKE) --no-print-directory test-windows
 
 # Runs each of the given test executables of a build folder; $(1) folder, $(2) executables.
 run-tests = for test in $(2); do \
@@ -78,6 +79,19 @@ fuzz: bootstrap
 		-DQUILLMERE_FUZZ=ON >/dev/null
 	@cmake --build build/fuzz -j 2 --target quillmere_fuzzers
 	@tests/fuzz/run-fuzzers build/fuzz $(FUZZ_SECONDS)
+
+# The Windows release, cross-built with Debian's MinGW-w64 into build/windows against libraries
+# that scripts/windows-deps builds from Debian's sources; what runs of it runs under wine, in a
+# wine prefix of the build's own.
+WINDOWS_DEPS := build/windows-deps
+windows: bootstrap
+	@scripts/windows-deps $(WINDOWS_DEPS)
+	@cmake --preset windows >/dev/null
+	@scripts/with-wine $(WINDOWS_DEPS) cmake --build --preset windows
+
+# The engine and processor tests and the Windows programs' own tests, under wine and Xvfb.
+test-windows: windows
+	@xvfb-run -a scripts/with-wine $(WINDOWS_DEPS) ctest --preset windows
 
 # The long run, not part of make test: STRESS_MINUTES of audio at each of three sample rates.
 stress: bootstrap

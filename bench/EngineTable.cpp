@@ -9,8 +9,15 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <psapi.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -60,9 +67,16 @@ double realTimeFactor(EnginePath path, double sampleRate, int blockSize, int sty
     }
     return best;
 }
-/** The process's resident memory in bytes, from /proc (0 where there is none). */
+/** The process's resident memory in bytes: its working set on Windows, else from /proc (0 where
+    there is none). */
 double residentBytes()
 {
+#if defined(_WIN32)
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) == 0)
+        return 0.0;
+    return static_cast<double>(counters.WorkingSetSize);
+#else
     long pages = 0;
     long resident = 0;
     if (auto* statm = std::fopen("/proc/self/statm", "r"))
@@ -72,6 +86,7 @@ double residentBytes()
         std::fclose(statm);
     }
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+#endif
 }
 
 /** What one prepared engine adds to the resident memory after a second of audio, against the

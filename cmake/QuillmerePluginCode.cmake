@@ -36,7 +36,8 @@ set(QUILLMERE_JUCE_APP_DEFINITIONS
     JUCE_STANDALONE_APPLICATION=1
     JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
     JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0)
+    JUCE_REPORT_APP_USAGE=0
+    ${QUILLMERE_PLATFORM_JUCE_DEFINITIONS})
 
 # A GoogleTest executable of in-process tests on the plug-in's code, with the JUCE test main.
 function(quillmere_add_plugin_test name)

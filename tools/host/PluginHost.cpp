@@ -10,11 +10,18 @@ std::unique_ptr<juce::AudioPluginFormat> formatFor(const juce::File& bundle)
 {
     if (bundle.hasFileExtension(".vst3"))
         return std::make_unique<juce::VST3PluginFormat>();
+#if JUCE_PLUGINHOST_LV2
     if (bundle.hasFileExtension(".lv2"))
         return std::make_unique<juce::LV2PluginFormat>();
     throw std::runtime_error("cannot host " + bundle.getFullPathName().toStdString() +
                              ": expected a .vst3 or .lv2 bundle");
+#else
+    throw std::runtime_error("cannot host " + bundle.getFullPathName().toStdString() +
+                             ": expected a .vst3 bundle");
+#endif
 }
+
+#if JUCE_PLUGINHOST_LV2
 
 // LV2 hosting names a plug-in by its URI: the one the bundle's manifest declares as a plug-in.
 juce::String lv2UriOf(const juce::File& bundle)
@@ -64,14 +71,29 @@ juce::File lv2CopyInTheWay(const juce::File& bundle, juce::LV2PluginFormat& form
     }
     return {};
 }
+#endif
 
 juce::String identifierFor(const juce::File& bundle, juce::AudioPluginFormat& format)
 {
-    if (dynamic_cast<juce::LV2PluginFormat*>(&format) == nullptr)
-        return bundle.getFullPathName();
-    format.searchPathsForPlugins(
-        juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), false, true);
-    return lv2UriOf(bundle);
+#if JUCE_PLUGINHOST_LV2
+    if (dynamic_cast<juce::LV2PluginFormat*>(&format) != nullptr)
+    {
+        format.searchPathsForPlugins(
+            juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), false, true);
+        return lv2UriOf(bundle);
+    }
+#else
+    juce::ignoreUnused(format);
+#endif
+#if JUCE_WINDOWS
+    // JUCE's VST3 hosting on Windows takes the module inside a bundle, not the bundle itself.
+    if (bundle.isDirectory())
+        return bundle.getChildFile("Contents")
+            .getChildFile("x86_64-win")
+            .getChildFile(bundle.getFileName())
+            .getFullPathName();
+#endif
+    return bundle.getFullPathName();
 }
 
 // The format object must be the one that creates the instance: LV2 hosting knows only the
@@ -95,6 +117,7 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::load(const juce::File& bu
                                                             double sampleRate, int blockSize)
 {
     auto format = formatFor(bundle);
+#if JUCE_PLUGINHOST_LV2
     auto* lv2 = dynamic_cast<juce::LV2PluginFormat*>(format.get());
     if (lv2 != nullptr)
     {
@@ -106,12 +129,14 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::load(const juce::File& bu
                 copy.getFullPathName().toStdString() +
                 ", which LV2 hosting loads in its place; uninstall that copy or name it instead");
     }
+#endif
     juce::String error;
     auto instance = format->createInstanceFromDescription(describeWith(*format, bundle), sampleRate,
                                                           blockSize, error);
     if (instance == nullptr)
         throw std::runtime_error("could not load " + bundle.getFullPathName().toStdString() + ": " +
                                  error.toStdString());
+#if JUCE_PLUGINHOST_LV2
     if (lv2 != nullptr)
     {
         const auto binary = lv2BinaryOf(bundle);
@@ -124,6 +149,7 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::load(const juce::File& bu
                                      ": LV2 hosting did not run its binary " +
                                      binary.getFullPathName().toStdString());
     }
+#endif
     return instance;
 }
 

@@ -10,6 +10,17 @@ std::string path(const juce::File& file)
 {
     return file.getFullPathName().toStdString();
 }
+
+// The Windows build leaves FLAC and Ogg Vorbis out, as their libraries are not built for it.
+#if JUCE_USE_FLAC && JUCE_USE_OGGVORBIS
+constexpr const char* readable = "a WAV, AIFF, FLAC or Ogg Vorbis file";
+constexpr const char* writableExtensions[] = {".wav", ".aiff", ".aif", ".flac"};
+constexpr const char* writable = ".wav, .aiff or .flac";
+#else
+constexpr const char* readable = "a WAV or AIFF file (this build reads no FLAC or Ogg Vorbis)";
+constexpr const char* writableExtensions[] = {".wav", ".aiff", ".aif"};
+constexpr const char* writable = ".wav or .aiff (this build writes no FLAC)";
+#endif
 } // namespace
 
 AudioFiles::AudioFiles()
@@ -24,8 +35,7 @@ AudioFiles::Audio AudioFiles::read(const juce::File& file)
 
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
     if (reader == nullptr)
-        throw RenderError("cannot read " + path(file) +
-                          ": not a WAV, AIFF, FLAC or Ogg Vorbis file, or damaged");
+        throw RenderError("cannot read " + path(file) + ": not " + readable + ", or damaged");
     if (reader->numChannels < 1 || reader->numChannels > 2)
         throw RenderError(path(file) + " has " + std::to_string(reader->numChannels) +
                           " channels; Quillmere takes mono or stereo (mix it down first)");
@@ -43,11 +53,11 @@ AudioFiles::Audio AudioFiles::read(const juce::File& file)
 
 juce::AudioFormat* AudioFiles::formatFor(const juce::File& output)
 {
-    for (const auto* extension : {".wav", ".aiff", ".aif", ".flac"})
+    for (const auto* extension : writableExtensions)
         if (output.hasFileExtension(extension))
             return formats.findFormatForFileExtension(output.getFileExtension());
-    throw RenderError("cannot write " + path(output) +
-                      ": unknown output format, name it .wav, .aiff or .flac");
+    throw RenderError("cannot write " + path(output) + ": unknown output format, name it " +
+                      writable);
 }
 
 void AudioFiles::checkWritable(const juce::File& input, const juce::File& output, bool floatSamples)

@@ -7,9 +7,10 @@ namespace
 
 unsigned int seedFromSystem()
 {
-    // One device for the whole process; opened on first use, which is never the audio thread
-    // because only construction draws from it.
-    static std::random_device device("/dev/urandom");
+    // One device for the whole process, from the library's default source (MinGW's takes no
+    // file name); opened on first use, which is never the audio thread because only construction
+    // draws from it.
+    static std::random_device device;
     return device();
 }
 

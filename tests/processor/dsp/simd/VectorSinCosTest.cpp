@@ -33,6 +33,15 @@ double ulpsApart(double a, long double b)
     return static_cast<double>(std::fabs(a - b) / last);
 }
 
+/** Whether a is within ulps units of the last place of b, or within 2^-63 of it. MinGW's C
+    library reduces phases near multiples of pi with a 66-bit pi (the processor's own sine), so
+    where the sine crosses zero its results, double and long double, are off by up to 2^-64 or
+    so: billions of ulps of so small a value, nothing to a sample. */
+bool near(double a, long double b, double ulps)
+{
+    return ulpsApart(a, b) <= ulps || std::fabs(a - b) <= 0x1p-63L;
+}
+
 /** Phases the shifters produce, [0, 2 pi): the ends, every twelfth of a turn and its neighbours
     (where the series switches), and many at random; then a few outside, which they never make. */
 std::vector<double> testPhases()
@@ -64,7 +73,8 @@ std::vector<double> testPhases()
 
 // Within 1 ulp of the C library's sine and cosine, which the straightforward engine uses, mostly
 // equal, and so close that the shifter's output, rounded to float, is the same; within 1.4 ulp of
-// the exact values (long double's, 11 bits finer).
+// the exact values (long double's, 11 bits finer). Where the sine or cosine crosses zero, MinGW's
+// library is further off than that (near()).
 TEST(VectorSinCos, EveryKernelAgreesWithTheCLibrary)
 {
     const auto phases = testPhases();
@@ -94,12 +104,11 @@ TEST(VectorSinCos, EveryKernelAgreesWithTheCLibrary)
             {
                 const double sine = std::sin(phases[i]);
                 const double cosine = std::cos(phases[i]);
-                ASSERT_LE(ulpsApart(sines[i], sine), 1.0) << "sin(" << phases[i] << ")";
-                ASSERT_LE(ulpsApart(cosines[i], cosine), 1.0) << "cos(" << phases[i] << ")";
-                ASSERT_LE(ulpsApart(sines[i], std::sin(static_cast<long double>(phases[i]))), 1.4)
-                    << "sin(" << phases[i] << ")";
-                ASSERT_LE(ulpsApart(cosines[i], std::cos(static_cast<long double>(phases[i]))), 1.4)
-                    << "cos(" << phases[i] << ")";
+                const auto phase = static_cast<long double>(phases[i]);
+                ASSERT_TRUE(near(sines[i], sine, 1.0)) << "sin(" << phases[i] << ")";
+                ASSERT_TRUE(near(cosines[i], cosine, 1.0)) << "cos(" << phases[i] << ")";
+                ASSERT_TRUE(near(sines[i], std::sin(phase), 1.4)) << "sin(" << phases[i] << ")";
+                ASSERT_TRUE(near(cosines[i], std::cos(phase), 1.4)) << "cos(" << phases[i] << ")";
                 differentDoubles += (sines[i] != sine) + (cosines[i] != cosine);
                 const double inPhase = signal(random);
                 const double quadrature = signal(random);

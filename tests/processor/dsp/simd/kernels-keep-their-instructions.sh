@@ -4,19 +4,19 @@
 # copy that the linker may pick for every caller, and an older processor would then meet an
 # illegal instruction. Every symbol that a kernel object offers the linker must therefore be the
 # kernel's own: in its namespace, or one of its entry points (named after the instruction set).
-# Usage: kernels-keep-their-instructions.sh OBJECT...
+# Usage: [NM=nm] kernels-keep-their-instructions.sh OBJECT...
 set -u
 status=0
 checked=0
 for object in "$@"; do
     case "$(basename "$object")" in
-    VectorTapKernelAvx2.cpp.o) namespace=avx2 entry=Avx2 ;;
-    VectorTapKernelAvx512.cpp.o) namespace=avx512 entry=Avx512 ;;
+    VectorTapKernelAvx2.cpp.o | VectorTapKernelAvx2.cpp.obj) namespace=avx2 entry=Avx2 ;;
+    VectorTapKernelAvx512.cpp.o | VectorTapKernelAvx512.cpp.obj) namespace=avx512 entry=Avx512 ;;
     *) continue ;;
     esac
     checked=$((checked + 1))
     # Defined symbols of global, weak or unique binding: what the linker may share.
-    foreign=$(nm -C --defined-only "$object" | awk '$2 ~ /^[A-Zuvw]$/' | cut -d' ' -f3- |
+    foreign=$("${NM:-nm}" -C --defined-only "$object" | awk '$2 ~ /^[A-Zuvw]$/' | cut -d' ' -f3- |
         grep -vE "^(void |int |float |double |bool )?$namespace::|^[A-Za-z]+$entry\(" || true)
     if [ -n "$foreign" ]; then
         echo "$(basename "$object") offers the linker symbols outside namespace $namespace:"
