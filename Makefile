@@ -31,7 +31,7 @@ STRESS_MINUTES ?= 10
 AGREEMENT_MINUTES ?= 10
 
 .PHONY: all bootstrap configure build test test-asan test-tsan fuzz stress demo bench package install \
-	uninstall format clean windows test-windows
+	uninstall format clean windows test-windows bench-windows
 
 all: build
 
@@ -92,6 +92,12 @@ windows: bootstrap
 # The engine and processor tests and the Windows programs' own tests, under wine and Xvfb.
 test-windows: windows
 	@xvfb-run -a scripts/with-wine $(WINDOWS_DEPS) ctest --preset windows
+
+# The Windows build's engine table under wine, then one cell beside the Linux build's.
+bench-windows: windows
+	@cmake --build --preset $(PRESET) --target quillmere_engine_bench
+	@scripts/with-wine $(WINDOWS_DEPS) wine build/windows/bench/quillmere_engine_bench.exe
+	@scripts/with-wine $(WINDOWS_DEPS) bench/windows-vs-linux
 
 # The long run, not part of make test: STRESS_MINUTES of audio at each of three sample rates.
 stress: bootstrap

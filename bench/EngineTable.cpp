@@ -23,11 +23,18 @@ namespace
 {
 const char* const styleNames[] = {"UP", "DOWN", "OUT", "LITTLE", "STAR", "JUMBLE", "WANDER"};
 
+/** The thread's processor time; on Windows the wall clock, since the thread times there advance
+    in steps of 10 to 16 ms, as long as a whole run here. */
 double threadSeconds()
 {
+#if defined(_WIN32)
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+#else
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+#endif
 }
 
 /** Seconds of stereo audio processed per second of one core: the best of three runs over two
