@@ -189,6 +189,14 @@ void TBIAudioProcessorEditor::timerCallback()
     const bool on = audioProcessor.shiftPathParam->get();
     if (on != shiftInFeedbackButton->getToggleState())
         shiftInFeedbackButton->setToggleState(on, juce::dontSendNotification);
+
+#if JUCE_WINDOWS
+    // JUCE holds a Windows window's repaints until the display's next vertical blank, which it
+    // waits for through DXGI; where that never comes (wine answers "not implemented"), the
+    // editor would never change after its first picture. The tick hands them on itself.
+    if (auto* peer = getPeer())
+        peer->performAnyPendingRepaintsNow();
+#endif
 }
 
 void TBIAudioProcessorEditor::buttonClicked(juce::Button* button)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows standalone program under wine shows the whole editor at 808 by 712, with the
-# banner's build string drawn (it asks for "arial", which a fresh wine prefix lacks), and says
-# whether the readout draws with the pointer over a knob. Runs on a screen of its own, large
-# enough for the window, and leaves the editor's picture in FOLDER/editor.png.
+# banner's build string drawn (it asks for "arial", which a fresh wine prefix lacks) and the
+# readout drawn with the pointer over a knob. Runs on a screen of its own, large enough for the
+# window, and leaves the editor's picture in FOLDER/editor.png.
 # Usage: editor-draws.sh STANDALONE_PROGRAM BACKGROUND_PNG FOLDER   (inside scripts/with-wine)
 set -euo pipefail
 if [ -z "${QUILLMERE_EDITOR_SCREEN:-}" ]; then
