@@ -10,15 +10,11 @@ namespace
 {
 // The allocations still to succeed before one fails; negative while disarmed.
 std::atomic<long> allocationsBeforeFailure{-1};
-std::atomic<bool> failed{false};
 
 void* allocate(std::size_t size, std::size_t alignment)
 {
     if (allocationsBeforeFailure.load() >= 0 && allocationsBeforeFailure.fetch_sub(1) == 0)
-    {
-        failed = true;
         throw std::bad_alloc();
-    }
     // The block the C library gives, with room to align and to keep its own address just below
     // what the caller gets: the same on every system, and freed by release().
     void* block = std::malloc(size + alignment + sizeof(void*));
@@ -41,13 +37,7 @@ namespace failing_allocation
 {
 void failAfter(long count)
 {
-    failed = false;
     allocationsBeforeFailure = count;
-}
-
-bool hasFailed()
-{
-    return failed;
 }
 
 void disarm()

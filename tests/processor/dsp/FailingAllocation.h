@@ -6,9 +6,6 @@ namespace failing_allocation
 {
 void failAfter(long count);
 
-/** Whether the allocation asked to fail has come: a call made before it has not failed. */
-bool hasFailed();
-
 /** No allocation fails. */
 void disarm();
 } // namespace failing_allocation
