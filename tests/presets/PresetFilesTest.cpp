@@ -7,7 +7,9 @@
 namespace
 {
 const juce::File vst3Bundle{QUILLMERE_VST3_BUNDLE};
+#if JUCE_PLUGINHOST_LV2
 const juce::File lv2Bundle{QUILLMERE_LV2_BUNDLE};
+#endif
 const juce::File presetsFolder{QUILLMERE_PRESETS_DIR};
 
 juce::File vst3PresetOf(const FactoryPresets::Preset& preset)
@@ -55,6 +57,7 @@ TEST(PresetFiles, EveryVst3PresetLoadsIntoTheBuiltPlugInWithItsTenValues)
         << "no file of a preset that is gone";
 }
 
+#if JUCE_PLUGINHOST_LV2
 TEST(PresetFiles, TheLv2PresetBundleListsThePresetsAndEachSetsItsValues)
 {
     // The two bundles side by side, as in ~/.lv2 or /usr/lib/lv2.
@@ -94,6 +97,7 @@ TEST(PresetFiles, TheLv2PresetBundleListsThePresetsAndEachSetsItsValues)
     }
     folder.deleteRecursively();
 }
+#endif
 
 TEST(PresetFiles, ADamagedOrForeignPresetFileChangesNothing)
 {

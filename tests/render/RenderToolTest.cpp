@@ -8,7 +8,16 @@ namespace
 {
 const juce::File tool{QUILLMERE_RENDER_TOOL};
 const juce::File vst3Bundle{QUILLMERE_VST3_BUNDLE};
+#if JUCE_PLUGINHOST_LV2
 const juce::File lv2Bundle{QUILLMERE_LV2_BUNDLE};
+#endif
+
+// The Windows build writes no FLAC; AIFF is its other format.
+#if JUCE_USE_FLAC
+const char* const otherFormat = ".flac";
+#else
+const char* const otherFormat = ".aiff";
+#endif
 
 struct Result
 {
@@ -23,7 +32,7 @@ struct RenderTool : testing::Test
 
     juce::File file(const juce::String& name) const { return folder.getChildFile(name); }
 
-    /** Runs the tool; with home set, as a user whose home folder that is. */
+    /** Runs the tool; with home set (not on Windows), as a user whose home folder that is. */
     Result run(juce::StringArray arguments, const juce::File& home = {}) const
     {
         arguments.insert(0, tool.getFullPathName());
@@ -36,7 +45,8 @@ struct RenderTool : testing::Test
         juce::ChildProcess process;
         if (!process.start(arguments))
             return {-1, "could not start " + tool.getFullPathName()};
-        const auto output = process.readAllProcessOutput();
+        // Lines end in CR LF on Windows.
+        const auto output = process.readAllProcessOutput().replace("\r\n", "\n");
         if (!process.waitForProcessToFinish(60000))
             return {-1, "still running after a minute"};
         return {static_cast<int>(process.getExitCode()), output};
@@ -93,8 +103,11 @@ struct RenderTool : testing::Test
         return -1;
     }
 
-    const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                  .getNonexistentChildFile("quillmere-render-test", "");
+    // Spaces and letters beyond ASCII in every path the tool is given.
+    const juce::File folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory)
+            .getNonexistentChildFile(
+                juce::String::fromUTF8("quillmere render t\xc3\xabst \xcf\x88"), "");
 };
 
 const juce::StringArray onlyFirstTap{"--set",   "Dry=-18", "--set",      "Wet=0", "--set",
@@ -121,12 +134,13 @@ TEST_F(RenderTool, OutputIsAlignedWithTheInputLikeABounce)
 TEST_F(RenderTool, MonoStaysMonoAndSettingsGoByValueOrText)
 {
     const auto input = write("in.wav", impulse(1, 4800));
+    const auto output = file(juce::String("out") + otherFormat);
     const auto result =
         run({"--set", "Delay=120", "--set", "shift style=wander", "--set", "Shift Path=INPUT",
              "--set", "Post Limiter=off", "--save-state", file("state.bin").getFullPathName(),
-             "--tail", "0", input.getFullPathName(), file("out.flac").getFullPathName()});
+             "--tail", "0", input.getFullPathName(), output.getFullPathName()});
     ASSERT_EQ(result.exitStatus, 0) << result.output;
-    EXPECT_EQ(read(file("out.flac")).getNumChannels(), 1);
+    EXPECT_EQ(read(output).getNumChannels(), 1);
 
     juce::MemoryBlock state;
     ASSERT_TRUE(file("state.bin").loadFileAsData(state));
@@ -166,9 +180,13 @@ TEST_F(RenderTool, BuiltInVst3AndLv2GiveTheSameSamples)
     {
         const char* name;
         juce::StringArray plugin;
-    } hosts[] = {{"built-in", {}},
-                 {"VST3", {"--plugin", vst3Bundle.getFullPathName()}},
-                 {"LV2", {"--plugin", lv2Bundle.getFullPathName()}}};
+    } hosts[] = {
+        {"built-in", {}},
+        {"VST3", {"--plugin", vst3Bundle.getFullPathName()}},
+#if JUCE_PLUGINHOST_LV2
+        {"LV2", {"--plugin", lv2Bundle.getFullPathName()}},
+#endif
+    };
 
     std::vector<juce::AudioBuffer<float>> outputs;
     for (const auto& host : hosts)
@@ -267,6 +285,7 @@ TEST_F(RenderTool, ErrorsSayWhatFailedAndLeaveNoOutput)
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 3) << "no temporary files left";
 }
 
+#if JUCE_PLUGINHOST_LV2
 // LV2 hosting loads the bundles of ~/.lv2 and the system's folders before the one it is given, and
 // takes the first copy of a plug-in URI: another Quillmere installed there would run in place of
 // the named bundle, with nothing to tell the outputs apart when the two are the same build.
@@ -291,3 +310,4 @@ TEST_F(RenderTool, RunsTheLv2BundleItIsGivenOrRefusesToNamingTheCopyInTheWay)
         << "the first copy is the one that runs: " << installedCopy.output;
     EXPECT_TRUE(file("out.wav").exists());
 }
+#endif

@@ -48,8 +48,9 @@ juce::File lv2BinaryOf(const juce::File& bundle)
 bool isSameFile(const juce::File& a, const juce::File& b)
 {
     std::error_code error;
-    return std::filesystem::equivalent(a.getFullPathName().toStdString(),
-                                       b.getFullPathName().toStdString(), error);
+    return std::filesystem::equivalent(std::filesystem::u8path(a.getFullPathName().toStdString()),
+                                       std::filesystem::u8path(b.getFullPathName().toStdString()),
+                                       error);
 }
 
 // JUCE's LV2 hosting loads every bundle of the default folders (~/.lv2, /usr/lib/lv2, ...) before

@@ -68,8 +68,8 @@ void AudioFiles::checkWritable(const juce::File& input, const juce::File& output
 
     std::error_code error;
     if (input == output ||
-        std::filesystem::equivalent(input.getFullPathName().toStdString(),
-                                    output.getFullPathName().toStdString(), error))
+        std::filesystem::equivalent(std::filesystem::u8path(path(input)),
+                                    std::filesystem::u8path(path(output)), error))
         throw RenderError("OUTPUT " + path(output) +
                           " is the INPUT file; choose another name so the input is kept");
 

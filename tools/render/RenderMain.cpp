@@ -105,17 +105,12 @@ int run(const RenderOptions& options)
     }
     return 0;
 }
-} // namespace
 
-int main(int argc, char** argv)
+int renderMain(const juce::StringArray& arguments)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     try
     {
-        juce::StringArray arguments;
-        for (int i = 1; i < argc; ++i)
-            arguments.add(juce::String::fromUTF8(argv[i]));
-
         const auto options = RenderOptions::parse(arguments);
         if (options.help)
         {
@@ -135,3 +130,21 @@ int main(int argc, char** argv)
         return 1;
     }
 }
+} // namespace
+
+// Windows hands main() its arguments in the local code page, which cannot spell every file name;
+// wmain() has them as they were typed.
+#if JUCE_WINDOWS
+int wmain(int argc, wchar_t** argv)
+{
+    return renderMain(juce::StringArray(argv + 1, argc - 1));
+}
+#else
+int main(int argc, char** argv)
+{
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add(juce::String::fromUTF8(argv[i]));
+    return renderMain(arguments);
+}
+#endif
