@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -76,19 +74,25 @@ bool readPreference(const std::string& key, int* out)
         if (!file.exists())
             (void)file.create();
 
-        std::ifstream stream(path);
-        if (!stream)
+        // Read through JUCE, which opens the file by its wide name on Windows: the C++ streams
+        // there go through the local code page, which cannot spell every user's folder.
+        juce::FileInputStream stream(file);
+        if (stream.failedToOpen())
             return false;
 
         std::string text;
-        text.reserve(256);
-        std::istreambuf_iterator<char> it(stream), end;
-        for (; it != end; ++it)
+        char chunk[4096];
+        while (!stream.isExhausted())
         {
-            if (text.size() >= maxPreferencesFileBytes)
+            const auto got = stream.read(chunk, static_cast<int>(sizeof chunk));
+            if (got <= 0)
+                break;
+            text.append(chunk, static_cast<std::size_t>(got));
+            if (text.size() > maxPreferencesFileBytes)
                 return false;
-            text.push_back(*it);
         }
+        if (stream.getStatus().failed())
+            return false;
 
         const auto root =
             nlohmann::json::parse(text,

@@ -7,37 +7,85 @@
 #include <cstdlib>
 #include <string>
 
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace
 {
 
-/** Points HOME at a fresh temporary folder for one test, so that the user's real application-data
-    folder is never touched; JUCE resolves the folder from HOME on every call. */
+#if JUCE_WINDOWS
+/** The user's application-data folder as the shell's folder settings give it, unexpanded. */
+constexpr const wchar_t* shellFolders =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+std::wstring applicationDataSetting()
+{
+    wchar_t value[2048];
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, shellFolders, L"AppData",
+                     RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, value,
+                     &size) != ERROR_SUCCESS)
+        return {};
+    return value;
+}
+
+bool setApplicationDataSetting(const std::wstring& value)
+{
+    const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+    return RegSetKeyValueW(HKEY_CURRENT_USER, shellFolders, L"AppData", REG_EXPAND_SZ,
+                           value.c_str(), bytes) == ERROR_SUCCESS;
+}
+#endif
+
+/** Points the user's application-data folder at a fresh temporary folder for one test, so that the
+    user's real one is never touched. Its name has a space and letters beyond ASCII, as a user's
+    may. JUCE asks for the folder on every call: from HOME on Linux, from the shell's folder
+    settings on Windows. */
 class PreferencesTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
+        home = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                   .getNonexistentChildFile(
+                       juce::String::fromUTF8("quillmere prefs t\xc3\xabst \xcf\x88"), "", false);
+        ASSERT_TRUE(home.createDirectory());
+#if JUCE_WINDOWS
+        savedHome = applicationDataSetting();
+        ASSERT_FALSE(savedHome.empty());
+        ASSERT_TRUE(setApplicationDataSetting(home.getFullPathName().toWideCharPointer()));
+#else
         if (const char* existing = std::getenv("HOME"))
         {
             hadHome = true;
             savedHome = existing;
         }
-        home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("quillmere_prefs_test", "", false);
-        ASSERT_TRUE(home.createDirectory());
         ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+#endif
     }
 
     void TearDown() override
     {
+#if JUCE_WINDOWS
+        if (!savedHome.empty())
+            setApplicationDataSetting(savedHome);
+#else
         if (hadHome)
             ::setenv("HOME", savedHome.c_str(), 1);
         else
             ::unsetenv("HOME");
+#endif
         home.deleteRecursively();
     }
 
-    juce::File prefsFile() const { return juce::File(juce::String(preferencesFilePath())); }
+    juce::File prefsFile() const
+    {
+        return juce::File(juce::String::fromUTF8(preferencesFilePath().c_str()));
+    }
 
     void write(const std::string& content) const
     {
@@ -60,8 +108,12 @@ protected:
     }
 
     juce::File home;
+#if JUCE_WINDOWS
+    std::wstring savedHome;
+#else
     std::string savedHome;
     bool hadHome = false;
+#endif
 };
 
 } // namespace
