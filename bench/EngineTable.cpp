@@ -23,13 +23,19 @@ namespace
 {
 const char* const styleNames[] = {"UP", "DOWN", "OUT", "LITTLE", "STAR", "JUMBLE", "WANDER"};
 
-/** The thread's processor time; on Windows the wall clock, since the thread times there advance
-    in steps of 10 to 16 ms, as long as a whole run here. */
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+/** The thread's processor time, which leaves out the time other programs take; on Windows the
+    wall clock, since the thread times there advance in steps of 10 to 16 ms, as long as a whole
+    run here. */
 double threadSeconds()
 {
 #if defined(_WIN32)
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return wallSeconds();
 #else
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -37,9 +43,10 @@ double threadSeconds()
 #endif
 }
 
-/** Seconds of stereo audio processed per second of one core: the best of three runs over two
-    seconds of noise, after one second to settle. */
-double realTimeFactor(EnginePath path, double sampleRate, int blockSize, int style)
+/** Seconds of stereo audio processed per second of one core, timed by clock: the best of three
+    runs over two seconds of noise, after one second to settle. */
+double realTimeFactor(EnginePath path, double sampleRate, int blockSize, int style,
+                      double (*clock)() = threadSeconds)
 {
     DelayEngine engine(path);
     engine.Prepare(sampleRate, blockSize, true);
@@ -66,11 +73,11 @@ double realTimeFactor(EnginePath path, double sampleRate, int blockSize, int sty
     double best = 0.0;
     for (int run = 0; run < 3; ++run)
     {
-        const auto begin = threadSeconds();
+        const auto begin = clock();
         runSecond();
         runSecond();
         best = std::max(best, 2.0 * (numSamples / blockSize) * blockSize / sampleRate /
-                                  (threadSeconds() - begin));
+                                  (clock() - begin));
     }
     return best;
 }
@@ -127,7 +134,8 @@ std::string memoryReport()
     sample rate, block size and shift style, on the reference engine and each vector path this
     processor has, with each path's ratio to the reference, then the memory of one engine. With
     arguments PATH RATE BLOCK STYLE (as "avx2 48000 512 2") it measures that one cell, which is
-    what a profiler wants; with "memory", only the memory. */
+    what a profiler wants, by the wall clock on every system, so that the Windows build under
+    wine and the Linux build compare like with like; with "memory", only the memory. */
 int main(int argc, char** argv)
 {
     if (argc == 5)
@@ -136,7 +144,7 @@ int main(int argc, char** argv)
             if (std::strcmp(nameOf(path), argv[1]) == 0 && isAvailable(path))
             {
                 std::printf("%.1f\n", realTimeFactor(path, std::atof(argv[2]), std::atoi(argv[3]),
-                                                     std::atoi(argv[4])));
+                                                     std::atoi(argv[4]), wallSeconds));
                 return 0;
             }
         std::fprintf(stderr, "No such path on this processor: %s\n", argv[1]);
