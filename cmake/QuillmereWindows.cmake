@@ -11,3 +11,7 @@ include_directories(BEFORE ${CMAKE_CURRENT_LIST_DIR}/windows)
 # draws text with GDI when built with MinGW; saying so keeps its warning away.
 set(QUILLMERE_PLATFORM_JUCE_DEFINITIONS JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0 JUCE_USE_DIRECTWRITE=0)
 set(QUILLMERE_SYSTEM_PACKAGES libpng libjpeg zlib)
+
+# The release binaries carry no symbols: DWARF means nothing to a Windows debugger, and they are
+# two fifths of each binary.
+add_link_options($<$<CONFIG:Release>:-s>)
