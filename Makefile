@@ -93,11 +93,13 @@ windows: bootstrap
 test-windows: windows
 	@xvfb-run -a scripts/with-wine $(WINDOWS_DEPS) ctest --preset windows
 
-# The Windows build's engine table under wine, then one cell beside the Linux build's.
+# The Windows build's engine table under wine, then one cell beside the Linux build's, then a
+# minute of each build's reference engine against the other's.
 bench-windows: windows
-	@cmake --build --preset $(PRESET) --target quillmere_engine_bench
+	@cmake --build --preset $(PRESET) --target quillmere_engine_bench quillmere_engine_agreement
 	@scripts/with-wine $(WINDOWS_DEPS) wine build/windows/bench/quillmere_engine_bench.exe
 	@scripts/with-wine $(WINDOWS_DEPS) bench/windows-vs-linux
+	@scripts/with-wine $(WINDOWS_DEPS) bench/windows-reference-vs-linux
 
 # The long run, not part of make test: STRESS_MINUTES of audio at each of three sample rates.
 stress: bootstrap

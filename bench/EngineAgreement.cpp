@@ -3,14 +3,19 @@
 // the float that follows, but once it does, the feedback keeps it. This counts how often that
 // happens: all paths run in lockstep with the reference on the same input and the same parameter
 // changes, and every output sample is compared bit for bit.
-// Usage: quillmere_engine_agreement [MINUTES]   (default 60 minutes of 48 kHz stereo audio)
+// With --write FILE.wav it also writes the reference engine's output there (32-bit float), which
+// is how the Windows build's reference is compared with the Linux build's.
+// Usage: quillmere_engine_agreement [MINUTES [--write FILE.wav]]   (default 60 minutes of 48 kHz
+//        stereo audio)
 #include "dsp/engine/DelayEngine.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <vector>
@@ -43,6 +48,55 @@ struct Agreement
     }
 };
 
+/** A 32-bit float stereo WAV file of a known length, written as the samples come. */
+class FloatWavWriter
+{
+public:
+    FloatWavWriter(const char* path, long long frames) : stream(path, std::ios::binary)
+    {
+        const auto dataBytes = static_cast<std::uint32_t>(frames * 2 * 4);
+        word("RIFF");
+        number(36 + dataBytes, 4);
+        word("WAVEfmt ");
+        number(16, 4);
+        number(3, 2); // IEEE float
+        number(2, 2);
+        number(static_cast<std::uint32_t>(sampleRate), 4);
+        number(static_cast<std::uint32_t>(sampleRate) * 8, 4);
+        number(8, 2);
+        number(32, 2);
+        word("data");
+        number(dataBytes, 4);
+    }
+
+    void write(const std::vector<float>& left, const std::vector<float>& right)
+    {
+        for (size_t i = 0; i < left.size(); ++i)
+            for (const float sample : {left[i], right[i]})
+            {
+                std::uint32_t bits;
+                std::memcpy(&bits, &sample, sizeof bits);
+                number(bits, 4);
+            }
+    }
+
+    bool good() const { return stream.good(); }
+
+private:
+    void word(const char* text)
+    {
+        stream.write(text, static_cast<std::streamsize>(std::strlen(text)));
+    }
+
+    void number(std::uint32_t value, int bytes)
+    {
+        for (int b = 0; b < bytes; ++b)
+            stream.put(static_cast<char>((value >> (8 * b)) & 0xff));
+    }
+
+    std::ofstream stream;
+};
+
 EngineParameters randomSetting(std::mt19937& random, int index)
 {
     const auto within = [&random](float low, float high)
@@ -65,6 +119,9 @@ int main(int argc, char** argv)
 {
     const double minutes = argc > 1 ? std::atof(argv[1]) : 60.0;
     const auto blocks = static_cast<long long>(minutes * 60.0 * sampleRate / blockSize);
+    std::unique_ptr<FloatWavWriter> output;
+    if (argc > 3 && std::strcmp(argv[2], "--write") == 0)
+        output = std::make_unique<FloatWavWriter>(argv[3], blocks * blockSize);
     const FixedSwitch postLimiter(true);
 
     DelayEngine reference(EnginePath::reference);
@@ -104,6 +161,8 @@ int main(int argc, char** argv)
         }
         float* channels[] = {left.data(), right.data()};
         reference.Process(channels, 2, blockSize, true, setting, postLimiter);
+        if (output)
+            output->write(left, right);
 
         for (auto& a : paths)
             for (size_t i = 0; i < static_cast<size_t>(blockSize); ++i)
@@ -114,6 +173,11 @@ int main(int argc, char** argv)
             }
     }
 
+    if (output && !output->good())
+    {
+        std::fprintf(stderr, "quillmere_engine_agreement: could not write %s\n", argv[3]);
+        return 1;
+    }
     const auto samples = blocks * blockSize * 2;
     std::printf("%.1f minutes of 48 kHz stereo audio (%lld samples), a new setting every 5 s\n",
                 minutes, samples);
