@@ -204,7 +204,12 @@ TEST_F(EditorTest, TheButtonFollowsShiftPathWithinOneTickWithoutWritingIt)
 
 TEST_F(EditorTest, OpeningCreatesThePreferencesFileUnderHome)
 {
+#if JUCE_WINDOWS
+    // Under wine the Windows user's folders are the build's own prefix.
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+#else
     const juce::File home(juce::String::fromUTF8(std::getenv("HOME")));
+#endif
     const juce::File preferences(juce::String::fromUTF8(preferencesFilePath().c_str()));
     EXPECT_TRUE(preferences.isAChildOf(home)) << "the tests must not touch the user's own folders";
     EXPECT_TRUE(preferences.existsAsFile());

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#if !JUCE_WINDOWS
 #include <fcntl.h>
 #include <sys/stat.h>
+#endif
 
 #include <climits>
 #include <memory>
@@ -92,8 +94,22 @@ protected:
 
     static void setTime(const juce::File& file, long seconds, long nanoseconds)
     {
+#if JUCE_WINDOWS
+        ASSERT_TRUE(file.setLastModificationTime(
+            juce::Time(static_cast<juce::int64>(seconds) * 1000 + nanoseconds / 1000000)));
+#else
         const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
         ASSERT_EQ(::utimensat(AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0), 0);
+#endif
+    }
+
+    /** A file time as the watch holds it: to the nanosecond, or to the millisecond on Windows. */
+    static long long watchedTime(long seconds, long nanoseconds)
+    {
+#if JUCE_WINDOWS
+        nanoseconds -= nanoseconds % 1000000;
+#endif
+        return seconds * 1000000000LL + nanoseconds;
     }
 
     bool drop(const juce::File& file)
@@ -453,7 +469,7 @@ TEST_F(LayoutTest, DroppedValidFileIsLoadedAndWatched)
     EXPECT_EQ(layout->uiWidth, 500);
     ASSERT_NE(storage->layoutWatch, nullptr);
     EXPECT_EQ(storage->layoutWatch->path, file.getFullPathName().toStdString());
-    EXPECT_EQ(storage->layoutWatch->modificationTime, 1600000000LL * 1000000000LL + 123456789LL);
+    EXPECT_EQ(storage->layoutWatch->modificationTime, watchedTime(1600000000, 123456789));
 }
 
 TEST_F(LayoutTest, DroppedFilesThatAreRefused)
@@ -560,7 +576,7 @@ TEST_F(LayoutTest, ReloadsWhenTheFileChanges)
     layout->timerCallback();
     EXPECT_EQ(counter.count, 1);
     EXPECT_EQ(layout->boundsByName.at("A"), Rect(2, 2, 2, 2));
-    EXPECT_EQ(storage->layoutWatch->modificationTime, 1700000000LL * 1000000000LL + 250000000LL);
+    EXPECT_EQ(storage->layoutWatch->modificationTime, watchedTime(1700000000, 250000000));
 
     layout->timerCallback();
     EXPECT_EQ(counter.count, 1);
@@ -707,7 +723,7 @@ TEST_F(LayoutTest, ModificationTimeHelper)
     setTime(file, 1234567890, 987654321);
     const auto time = layoutFileModificationTime(file.getFullPathName().toStdString());
     ASSERT_TRUE(time.has_value());
-    EXPECT_EQ(*time, 1234567890LL * 1000000000LL + 987654321LL);
+    EXPECT_EQ(*time, watchedTime(1234567890, 987654321));
     EXPECT_FALSE(
         layoutFileModificationTime(folder.getChildFile("none").getFullPathName().toStdString()));
     EXPECT_FALSE(layoutFileModificationTime(""));

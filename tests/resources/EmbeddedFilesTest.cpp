@@ -112,7 +112,9 @@ TEST(EmbeddedFonts, AreABoldSansAndAMonospacedTypeface)
     const auto bold = juce::Typeface::createSystemTypefaceFor(BinaryData::InterUIBold_otf, (size_t) BinaryData::InterUIBold_otfSize);
     ASSERT_NE(bold, nullptr);
     EXPECT_TRUE(bold->getName().containsIgnoreCase("Inter")) << bold->getName();
+#if !JUCE_WINDOWS // JUCE reads no style from a font in memory there.
     EXPECT_TRUE(bold->getStyle().containsIgnoreCase("Bold")) << bold->getStyle();
+#endif
 
     const auto mono = juce::Typeface::createSystemTypefaceFor(BinaryData::PrintChar21_ttf, (size_t) BinaryData::PrintChar21_ttfSize);
     ASSERT_NE(mono, nullptr);

@@ -1,5 +1,12 @@
 #include "TestDisplay.h"
 
+#if defined(_WIN32)
+/** Windows always has a desktop (under wine, the X display behind it). */
+bool prepareTestDisplay()
+{
+    return true;
+}
+#else
 #include <dlfcn.h>
 
 #include <initializer_list>
@@ -28,3 +35,4 @@ bool prepareTestDisplay()
     // leaves.
     return true;
 }
+#endif
