@@ -1,8 +1,8 @@
 #include "PluginHost.h"
 
-#include <gtest/gtest.h>
+#include "support/ScopedApplicationData.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -32,34 +32,6 @@ struct HostedPlugin : testing::Test
     }
 };
 
-/** Points HOME at a new temporary folder for its lifetime: opening the plug-in's editor creates
-    its preferences file there instead of in the user's own folders. */
-class ScopedTemporaryHome
-{
-public:
-    ScopedTemporaryHome()
-    {
-        if (const char* home = std::getenv("HOME"))
-            previous = home;
-        folder.createDirectory();
-        setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedTemporaryHome()
-    {
-        if (previous.isNotEmpty())
-            setenv("HOME", previous.toRawUTF8(), 1);
-        else
-            unsetenv("HOME");
-        folder.deleteRecursively();
-    }
-
-    const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                  .getNonexistentChildFile("home", "");
-
-private:
-    juce::String previous;
-};
 } // namespace
 
 TEST_F(HostedPlugin, FactoryPublishesTheIdentity)
@@ -214,7 +186,9 @@ TEST_F(HostedPlugin, ProcessesAudioAndBypassesThroughTheHost)
 
 TEST_F(HostedPlugin, OpensScalesAndClosesItsEditorTenTimesInARow)
 {
-    const ScopedTemporaryHome home;
+    // Opening the editor creates the preferences file: in a folder of the test's own.
+    const ScopedApplicationData applicationData;
+    ASSERT_TRUE(applicationData.isInPlace());
     const auto instance = load();
     ASSERT_TRUE(instance->hasEditor());
 
@@ -233,6 +207,9 @@ TEST_F(HostedPlugin, OpensScalesAndClosesItsEditorTenTimesInARow)
         PluginHost::deliverHostNotifications(20);
         EXPECT_EQ(instance->getActiveEditor(), nullptr) << "opening " << opening;
     }
-    EXPECT_TRUE(home.folder.getChildFile(".config/Tallowbark/Orrery_pref.json").existsAsFile())
-        << "the plug-in's own editor was not opened";
+    const auto preferences =
+        juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+            .getChildFile("Tallowbark/Orrery_pref.json");
+    EXPECT_TRUE(preferences.isAChildOf(applicationData.folder));
+    EXPECT_TRUE(preferences.existsAsFile()) << "the plug-in's own editor was not opened";
 }

@@ -1,86 +1,28 @@
 #include "preferences/Preferences.h"
 
+#include "support/ScopedApplicationData.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <memory>
 #include <string>
-
-#if JUCE_WINDOWS
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
 
 namespace
 {
 
-#if JUCE_WINDOWS
-/** The user's application-data folder as the shell's folder settings give it, unexpanded. */
-constexpr const wchar_t* shellFolders =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-
-std::wstring applicationDataSetting()
-{
-    wchar_t value[2048];
-    DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, shellFolders, L"AppData",
-                     RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, value,
-                     &size) != ERROR_SUCCESS)
-        return {};
-    return value;
-}
-
-bool setApplicationDataSetting(const std::wstring& value)
-{
-    const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
-    return RegSetKeyValueW(HKEY_CURRENT_USER, shellFolders, L"AppData", REG_EXPAND_SZ,
-                           value.c_str(), bytes) == ERROR_SUCCESS;
-}
-#endif
-
-/** Points the user's application-data folder at a fresh temporary folder for one test, so that the
-    user's real one is never touched. Its name has a space and letters beyond ASCII, as a user's
-    may. JUCE asks for the folder on every call: from HOME on Linux, from the shell's folder
-    settings on Windows. */
+/** Each test with an application-data folder of its own. */
 class PreferencesTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile(
-                       juce::String::fromUTF8("quillmere prefs t\xc3\xabst \xcf\x88"), "", false);
-        ASSERT_TRUE(home.createDirectory());
-#if JUCE_WINDOWS
-        savedHome = applicationDataSetting();
-        ASSERT_FALSE(savedHome.empty());
-        ASSERT_TRUE(setApplicationDataSetting(home.getFullPathName().toWideCharPointer()));
-#else
-        if (const char* existing = std::getenv("HOME"))
-        {
-            hadHome = true;
-            savedHome = existing;
-        }
-        ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-#endif
+        applicationData = std::make_unique<ScopedApplicationData>();
+        ASSERT_TRUE(applicationData->isInPlace());
     }
 
-    void TearDown() override
-    {
-#if JUCE_WINDOWS
-        if (!savedHome.empty())
-            setApplicationDataSetting(savedHome);
-#else
-        if (hadHome)
-            ::setenv("HOME", savedHome.c_str(), 1);
-        else
-            ::unsetenv("HOME");
-#endif
-        home.deleteRecursively();
-    }
+    void TearDown() override { applicationData.reset(); }
 
     juce::File prefsFile() const
     {
@@ -107,13 +49,7 @@ protected:
         return block;
     }
 
-    juce::File home;
-#if JUCE_WINDOWS
-    std::wstring savedHome;
-#else
-    std::string savedHome;
-    bool hadHome = false;
-#endif
+    std::unique_ptr<ScopedApplicationData> applicationData;
 };
 
 } // namespace
@@ -125,7 +61,9 @@ TEST_F(PreferencesTest, PathIsInTheApplicationDataFolder)
                               .toStdString() +
                           "/Tallowbark/Orrery_pref.json";
     EXPECT_EQ(preferencesFilePath(), expected);
-    EXPECT_EQ(preferencesFilePath().rfind(home.getFullPathName().toStdString(), 0), 0u);
+    EXPECT_EQ(
+        preferencesFilePath().rfind(applicationData->folder.getFullPathName().toStdString(), 0),
+        0u);
 }
 
 TEST_F(PreferencesTest, FirstReadCreatesFolderAndEmptyFile)

@@ -1,0 +1,70 @@
+#include "ScopedApplicationData.h"
+
+#include <cstdlib>
+
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace
+{
+constexpr const wchar_t* shellFolders =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+/** The user's application-data folder as the shell's folder settings hold it, unexpanded. */
+bool readSetting(std::wstring& value)
+{
+    wchar_t text[2048];
+    DWORD size = sizeof text;
+    if (RegGetValueW(HKEY_CURRENT_USER, shellFolders, L"AppData",
+                     RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, text,
+                     &size) != ERROR_SUCCESS)
+        return false;
+    value = text;
+    return true;
+}
+
+bool writeSetting(const std::wstring& value)
+{
+    const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+    return RegSetKeyValueW(HKEY_CURRENT_USER, shellFolders, L"AppData", REG_EXPAND_SZ,
+                           value.c_str(), bytes) == ERROR_SUCCESS;
+}
+} // namespace
+#endif
+
+ScopedApplicationData::ScopedApplicationData()
+    : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                 .getNonexistentChildFile(juce::String::fromUTF8("quillmere t\xc3\xabst \xcf\x88"),
+                                          "", false))
+{
+    if (!folder.createDirectory())
+        return;
+#if JUCE_WINDOWS
+    hadPrevious = readSetting(previous);
+    inPlace = hadPrevious && writeSetting(folder.getFullPathName().toWideCharPointer());
+#else
+    if (const char* home = std::getenv("HOME"))
+    {
+        hadPrevious = true;
+        previous = home;
+    }
+    inPlace = ::setenv("HOME", folder.getFullPathName().toRawUTF8(), 1) == 0;
+#endif
+}
+
+ScopedApplicationData::~ScopedApplicationData()
+{
+#if JUCE_WINDOWS
+    if (hadPrevious)
+        writeSetting(previous);
+#else
+    if (hadPrevious)
+        ::setenv("HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+#endif
+    folder.deleteRecursively();
+}
