@@ -9,13 +9,13 @@
 //        stereo audio)
 #include "dsp/engine/DelayEngine.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <vector>
@@ -48,54 +48,20 @@ struct Agreement
     }
 };
 
-/** A 32-bit float stereo WAV file of a known length, written as the samples come. */
-class FloatWavWriter
+/** A writer of 32-bit float stereo WAV to path (relative to the working folder), or null. */
+std::unique_ptr<juce::AudioFormatWriter> floatWavWriter(const char* path)
 {
-public:
-    FloatWavWriter(const char* path, long long frames) : stream(path, std::ios::binary)
-    {
-        const auto dataBytes = static_cast<std::uint32_t>(frames * 2 * 4);
-        word("RIFF");
-        number(36 + dataBytes, 4);
-        word("WAVEfmt ");
-        number(16, 4);
-        number(3, 2); // IEEE float
-        number(2, 2);
-        number(static_cast<std::uint32_t>(sampleRate), 4);
-        number(static_cast<std::uint32_t>(sampleRate) * 8, 4);
-        number(8, 2);
-        number(32, 2);
-        word("data");
-        number(dataBytes, 4);
-    }
-
-    void write(const std::vector<float>& left, const std::vector<float>& right)
-    {
-        for (size_t i = 0; i < left.size(); ++i)
-            for (const float sample : {left[i], right[i]})
-            {
-                std::uint32_t bits;
-                std::memcpy(&bits, &sample, sizeof bits);
-                number(bits, 4);
-            }
-    }
-
-    bool good() const { return stream.good(); }
-
-private:
-    void word(const char* text)
-    {
-        stream.write(text, static_cast<std::streamsize>(std::strlen(text)));
-    }
-
-    void number(std::uint32_t value, int bytes)
-    {
-        for (int b = 0; b < bytes; ++b)
-            stream.put(static_cast<char>((value >> (8 * b)) & 0xff));
-    }
-
-    std::ofstream stream;
-};
+    const auto file =
+        juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(path));
+    auto stream = file.createOutputStream();
+    if (stream == nullptr || !stream->setPosition(0) || stream->truncate().failed())
+        return nullptr;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        juce::WavAudioFormat().createWriterFor(stream.get(), sampleRate, 2, 32, {}, 0));
+    if (writer != nullptr)
+        stream.release(); // the writer owns it now
+    return writer;
+}
 
 EngineParameters randomSetting(std::mt19937& random, int index)
 {
@@ -119,9 +85,14 @@ int main(int argc, char** argv)
 {
     const double minutes = argc > 1 ? std::atof(argv[1]) : 60.0;
     const auto blocks = static_cast<long long>(minutes * 60.0 * sampleRate / blockSize);
-    std::unique_ptr<FloatWavWriter> output;
-    if (argc > 3 && std::strcmp(argv[2], "--write") == 0)
-        output = std::make_unique<FloatWavWriter>(argv[3], blocks * blockSize);
+    std::unique_ptr<juce::AudioFormatWriter> output;
+    bool written = true;
+    if (argc > 3 && std::strcmp(argv[2], "--write") == 0 &&
+        (output = floatWavWriter(argv[3])) == nullptr)
+    {
+        std::fprintf(stderr, "quillmere_engine_agreement: cannot write %s\n", argv[3]);
+        return 1;
+    }
     const FixedSwitch postLimiter(true);
 
     DelayEngine reference(EnginePath::reference);
@@ -162,7 +133,10 @@ int main(int argc, char** argv)
         float* channels[] = {left.data(), right.data()};
         reference.Process(channels, 2, blockSize, true, setting, postLimiter);
         if (output)
-            output->write(left, right);
+        {
+            const float* referenceOutput[] = {left.data(), right.data()};
+            written = output->writeFromFloatArrays(referenceOutput, 2, blockSize) && written;
+        }
 
         for (auto& a : paths)
             for (size_t i = 0; i < static_cast<size_t>(blockSize); ++i)
@@ -173,9 +147,10 @@ int main(int argc, char** argv)
             }
     }
 
-    if (output && !output->good())
+    output.reset(); // completes the file's header
+    if (!written)
     {
-        std::fprintf(stderr, "quillmere_engine_agreement: could not write %s\n", argv[3]);
+        std::fprintf(stderr, "quillmere_engine_agreement: could not write all of %s\n", argv[3]);
         return 1;
     }
     const auto samples = blocks * blockSize * 2;

@@ -80,19 +80,13 @@ bool readPreference(const std::string& key, int* out)
         if (stream.failedToOpen())
             return false;
 
-        std::string text;
-        char chunk[4096];
-        while (!stream.isExhausted())
-        {
-            const auto got = stream.read(chunk, static_cast<int>(sizeof chunk));
-            if (got <= 0)
-                break;
-            text.append(chunk, static_cast<std::size_t>(got));
-            if (text.size() > maxPreferencesFileBytes)
-                return false;
-        }
-        if (stream.getStatus().failed())
+        // One byte beyond the limit tells a file that is too large from one that just fits.
+        juce::MemoryBlock bytes;
+        stream.readIntoMemoryBlock(
+            bytes, static_cast<juce::pointer_sized_int>(maxPreferencesFileBytes) + 1);
+        if (stream.getStatus().failed() || bytes.getSize() > maxPreferencesFileBytes)
             return false;
+        const std::string text(static_cast<const char*>(bytes.getData()), bytes.getSize());
 
         const auto root =
             nlohmann::json::parse(text,

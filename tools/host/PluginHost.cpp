@@ -13,12 +13,12 @@ std::unique_ptr<juce::AudioPluginFormat> formatFor(const juce::File& bundle)
 #if JUCE_PLUGINHOST_LV2
     if (bundle.hasFileExtension(".lv2"))
         return std::make_unique<juce::LV2PluginFormat>();
-    throw std::runtime_error("cannot host " + bundle.getFullPathName().toStdString() +
-                             ": expected a .vst3 or .lv2 bundle");
+    const std::string expected = "a .vst3 or .lv2 bundle";
 #else
-    throw std::runtime_error("cannot host " + bundle.getFullPathName().toStdString() +
-                             ": expected a .vst3 bundle");
+    const std::string expected = "a .vst3 bundle";
 #endif
+    throw std::runtime_error("cannot host " + bundle.getFullPathName().toStdString() +
+                             ": expected " + expected);
 }
 
 #if JUCE_PLUGINHOST_LV2
