@@ -29,6 +29,19 @@
 
 #include <type_traits>
 
+// The kernel's two out-of-line functions take the System V calling convention on 64-bit Windows,
+// which GCC offers there too. Under the Windows convention GCC cannot realign their frames for
+// wide vectors, and the AVX-512 taps ran a sixth slower than the same source built for Linux, in
+// the same process (the Windows object code linked into the Linux benchmark) as well as under
+// wine; under System V they run as fast. The cost is Windows' unwind data for them: a debugger, or
+// a host catching a fault, cannot walk the stack through them. They throw nothing, and call only
+// each other and the C library's sine and cosine.
+#if defined(_WIN64) && defined(__GNUC__) && defined(__AVX__)
+#define QUILLMERE_KERNEL_CALL __attribute__((sysv_abi))
+#else
+#define QUILLMERE_KERNEL_CALL
+#endif
+
 namespace QUILLMERE_KERNEL_TARGET
 {
 /** OnePoleSmoother::Next on every lane: an arrived lane keeps its value, a step that would leave
@@ -110,9 +123,10 @@ inline bool stepsStayNormal(D phase, D increment, D targetIncrement)
     frequencies did not move keeps its increments, and one whose phases did not move keeps its
     sine and cosine: both are exact. */
 template <int Width>
-inline int shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* phases, int first,
-                        int numSamples, float sampleRate, double (*sineRows)[VectorTapState::lanes],
-                        double (*cosineRows)[VectorTapState::lanes])
+QUILLMERE_KERNEL_CALL inline int
+shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* phases, int first, int numSamples,
+             float sampleRate, double (*sineRows)[VectorTapState::lanes],
+             double (*cosineRows)[VectorTapState::lanes])
 {
     using F = typename Lanes<Width>::Floats;
     using D = typename Lanes<Width>::Doubles;
@@ -495,7 +509,8 @@ struct TapLanes
     numSamples samples, replacing each channel's samples by the sum of its weighted taps. The
     group's channels share one write position and parity. */
 template <int Width, int LaneCount>
-inline void renderGroup(VectorTapState& state, int first, float* const* channels, int numSamples)
+QUILLMERE_KERNEL_CALL inline void renderGroup(VectorTapState& state, int first,
+                                              float* const* channels, int numSamples)
 {
     constexpr int perChannel = VectorTapState::lanesPerChannel;
     static_assert(LaneCount % Width == 0 && (Width <= perChannel || Width == 2 * perChannel),
