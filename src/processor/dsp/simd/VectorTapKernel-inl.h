@@ -35,7 +35,9 @@
 // the same process (the Windows object code linked into the Linux benchmark) as well as under
 // wine; under System V they run as fast. The cost is Windows' unwind data for them: a debugger, or
 // a host catching a fault, cannot walk the stack through them. They throw nothing, and call only
-// each other and the C library's sine and cosine.
+// each other and the C library's sine and cosine. The kernels of 16-byte vectors keep the Windows
+// convention: their frames need no more alignment than it gives, and GCC 12 fails with an internal
+// error on their entry points the other way.
 #if defined(_WIN64) && defined(__GNUC__) && defined(__AVX__)
 #define QUILLMERE_KERNEL_CALL __attribute__((sysv_abi))
 #else
