@@ -22,8 +22,6 @@ protected:
         ASSERT_TRUE(applicationData->isInPlace());
     }
 
-    void TearDown() override { applicationData.reset(); }
-
     juce::File prefsFile() const
     {
         return juce::File(juce::String::fromUTF8(preferencesFilePath().c_str()));
