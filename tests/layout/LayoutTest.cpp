@@ -5,6 +5,7 @@
 #include "layout/WatchedLayoutFile.h"
 #include "processor/InstanceStorage.h"
 #include "resources/AssetTable.h"
+#include "support/TemporaryFolder.h"
 
 #include <BinaryData.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -55,9 +56,8 @@ protected:
         storage = std::make_shared<InstanceStorage>();
         layout = std::make_unique<Layout>(storage);
         layout->changed.connect(&counter, &ChangeCounter::onChanged);
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("quillmere_layout_test", "", false);
-        ASSERT_TRUE(folder.createDirectory());
+        folder = makeTemporaryFolder("quillmere_layout_test");
+        ASSERT_TRUE(folder.isDirectory());
     }
 
     void TearDown() override

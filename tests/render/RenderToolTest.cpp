@@ -1,5 +1,7 @@
 #include "processor/TBIAudioProcessor.h"
 
+#include "support/TemporaryFolder.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
@@ -27,7 +29,6 @@ struct Result
 
 struct RenderTool : testing::Test
 {
-    void SetUp() override { folder.createDirectory(); }
     void TearDown() override { folder.deleteRecursively(); }
 
     juce::File file(const juce::String& name) const { return folder.getChildFile(name); }
@@ -105,9 +106,7 @@ struct RenderTool : testing::Test
 
     // Spaces and letters beyond ASCII in every path the tool is given.
     const juce::File folder =
-        juce::File::getSpecialLocation(juce::File::tempDirectory)
-            .getNonexistentChildFile(
-                juce::String::fromUTF8("quillmere render t\xc3\xabst \xcf\x88"), "");
+        makeTemporaryFolder(juce::String::fromUTF8("quillmere render t\xc3\xabst \xcf\x88"));
 };
 
 const juce::StringArray onlyFirstTap{"--set",   "Dry=-18", "--set",      "Wet=0", "--set",

@@ -1,5 +1,7 @@
 #include "ScopedApplicationData.h"
 
+#include "TemporaryFolder.h"
+
 #include <cstdlib>
 
 #if JUCE_WINDOWS
@@ -36,11 +38,9 @@ bool writeSetting(const std::wstring& value)
 #endif
 
 ScopedApplicationData::ScopedApplicationData()
-    : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                 .getNonexistentChildFile(juce::String::fromUTF8("quillmere t\xc3\xabst \xcf\x88"),
-                                          "", false))
+    : folder(makeTemporaryFolder(juce::String::fromUTF8("quillmere t\xc3\xabst \xcf\x88")))
 {
-    if (!folder.createDirectory())
+    if (!folder.isDirectory())
         return;
 #if JUCE_WINDOWS
     hadPrevious = readSetting(previous);
@@ -57,14 +57,17 @@ ScopedApplicationData::ScopedApplicationData()
 
 ScopedApplicationData::~ScopedApplicationData()
 {
+    // Only a setting this changed is put back: one left as it was stays untouched.
+    if (inPlace)
+    {
 #if JUCE_WINDOWS
-    if (hadPrevious)
         writeSetting(previous);
 #else
-    if (hadPrevious)
-        ::setenv("HOME", previous.c_str(), 1);
-    else
-        ::unsetenv("HOME");
+        if (hadPrevious)
+            ::setenv("HOME", previous.c_str(), 1);
+        else
+            ::unsetenv("HOME");
 #endif
+    }
     folder.deleteRecursively();
 }
