@@ -34,6 +34,28 @@ const juce::Colour pewterLight { 0xffa9a497 };
 const juce::Colour pewterDark { 0xff8c877c };
 } // namespace Palette
 
+/** A length of the 1x design in pixels of an image drawn at scale. */
+int scaled(int length, float scale)
+{
+    return juce::roundToInt((float) length * scale);
+}
+
+/** Lets the drawing code work in the coordinates of the 1x design on an image drawn at scale
+    (no transform at all at 1x). */
+void drawAtScale(juce::Graphics& g, float scale)
+{
+    if (scale != 1.0f)
+        g.addTransform(juce::AffineTransform::scale(scale));
+}
+
+/** A copy of a section of the face, given in 1x coordinates, from the face drawn at the same scale. */
+juce::Image faceSection(const juce::Image& background, juce::Rectangle<int> section, float scale)
+{
+    const juce::Rectangle<int> pixels(scaled(section.getX(), scale), scaled(section.getY(), scale),
+                                      scaled(section.getWidth(), scale), scaled(section.getHeight(), scale));
+    return background.getClippedImage(pixels).createCopy().convertedToFormat(juce::Image::RGB);
+}
+
 juce::Point<float> onCircle(juce::Point<float> centre, float radius, float angle)
 {
     return centre.getPointOnCircumference(radius, angle);
@@ -268,17 +290,19 @@ Placements readPlacements(const juce::String& layoutText)
     return placements;
 }
 
-juce::Image renderBackground(const Placements& placements, const Typefaces& fonts)
+juce::Image renderBackground(const Placements& placements, const Typefaces& fonts, float scale)
 {
-    juce::Image image(juce::Image::RGB, faceWidth, faceHeight, true);
+    juce::Image image(juce::Image::RGB, scaled(faceWidth, scale), scaled(faceHeight, scale), true);
     {
         juce::Graphics g(image);
+        drawAtScale(g, scale);
         g.setGradientFill(juce::ColourGradient(Palette::inkTop, 0.0f, 0.0f, Palette::inkBottom, 0.0f, (float) stripTop, false));
         g.fillRect(0, 0, faceWidth, stripTop);
     }
-    addGrain(image, { 0, 0, faceWidth, stripTop }, 2, 808712);
+    addGrain(image, { 0, 0, scaled(faceWidth, scale), scaled(stripTop, scale) }, 2, 808712);
     {
         juce::Graphics g(image);
+        drawAtScale(g, scale);
         // Vignette: light falls on the centre of the panel.
         juce::ColourGradient vignette(juce::Colours::white.withAlpha(0.035f), 404.0f, 250.0f,
                                       juce::Colours::black.withAlpha(0.35f), 404.0f + 620.0f, 250.0f, true);
@@ -412,10 +436,11 @@ void drawKnobFrame(juce::Graphics& g, juce::Rectangle<float> area, float proport
     g.strokePath(needle, juce::PathStrokeType(2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-juce::Image renderKnobFilmstrip()
+juce::Image renderKnobFilmstrip(float scale)
 {
-    juce::Image strip(juce::Image::ARGB, knobSize, knobSize * knobFrames, true);
+    juce::Image strip(juce::Image::ARGB, scaled(knobSize, scale), scaled(knobSize * knobFrames, scale), true);
     juce::Graphics g(strip);
+    drawAtScale(g, scale);
     for (int frame = 0; frame < knobFrames; ++frame)
     {
         juce::Graphics::ScopedSaveState state(g);
@@ -426,19 +451,21 @@ juce::Image renderKnobFilmstrip()
     return strip;
 }
 
-juce::Image renderDelayCountOverlay(const juce::Image& background, juce::Point<int> position, const Typefaces&)
+juce::Image renderDelayCountOverlay(const juce::Image& background, juce::Point<int> position, const Typefaces&, float scale)
 {
     // The plate is printed on the face already; the overlay is that part of the face, so it covers
     // the lower part of the knob without a seam.
-    return background.getClippedImage({ position.x, position.y, 63, 20 }).createCopy().convertedToFormat(juce::Image::RGB);
+    return faceSection(background, { position.x, position.y, 63, 20 }, scale);
 }
 
-juce::Image renderShiftStyleButton(bool on, const juce::Image& background, juce::Point<int> position, const Typefaces& fonts)
+juce::Image renderShiftStyleButton(bool on, const juce::Image& background, juce::Point<int> position, const Typefaces& fonts,
+                                   float scale)
 {
     constexpr int width = 59;
     constexpr int height = 52;
-    juce::Image image = background.getClippedImage({ position.x, position.y, width, height }).createCopy().convertedToFormat(juce::Image::RGB);
+    juce::Image image = faceSection(background, { position.x, position.y, width, height }, scale);
     juce::Graphics g(image);
+    drawAtScale(g, scale);
 
     const juce::Rectangle<float> key(1.0f, 1.0f, (float) width - 2.0f, (float) height - 2.0f);
     g.setColour(juce::Colours::black);

@@ -23,20 +23,25 @@ using Placements = std::map<std::string, juce::Rectangle<int>>;
 /** Reads the "bounds" of every top-level entry of a layout description; empty when unreadable. */
 Placements readPlacements(const juce::String& layoutText);
 
+// The images are drawn for a screen scale: at scale 2 each is twice as wide and high, the same
+// design with twice the detail. Scale 1 gives the embedded 1x images.
+
 /** The whole face, 808 by 712, opaque; every control's label sits beside its placement. */
-juce::Image renderBackground(const Placements& placements, const Typefaces& fonts);
+juce::Image renderBackground(const Placements& placements, const Typefaces& fonts, float scale);
 
 /** 91 frames of 72 by 72 stacked top to bottom, minimum at the top, with alpha. */
-juce::Image renderKnobFilmstrip();
+juce::Image renderKnobFilmstrip(float scale);
 
 /** One knob frame at proportion p (0 to 1) of JUCE's default rotary arc. */
 void drawKnobFrame(juce::Graphics& g, juce::Rectangle<float> area, float proportion);
 
 /** The plate over the lower part of the Delay Count knob: 63 by 20, opaque. */
-juce::Image renderDelayCountOverlay(const juce::Image& background, juce::Point<int> position, const Typefaces& fonts);
+juce::Image renderDelayCountOverlay(const juce::Image& background, juce::Point<int> position, const Typefaces& fonts,
+                                    float scale);
 
 /** The Shift In Feedback button: 59 by 52, opaque; on means the shift sits in the feedback loop. */
-juce::Image renderShiftStyleButton(bool on, const juce::Image& background, juce::Point<int> position, const Typefaces& fonts);
+juce::Image renderShiftStyleButton(bool on, const juce::Image& background, juce::Point<int> position, const Typefaces& fonts,
+                                   float scale);
 
 /** A veil over the shift section: 256 by 159, with alpha. */
 juce::Image renderShiftDisabledOverlay(const Typefaces& fonts);

@@ -1,6 +1,7 @@
 #include "Artwork.h"
 
 #include <iostream>
+#include <vector>
 
 // Renders Quillmere's embedded images.
 //   quillmere_artwork <layout.json> <output folder> [Inter font folder]
@@ -56,24 +57,31 @@ int main(int argc, char* argv[])
     }
 
     outputFolder.createDirectory();
-    const auto background = Artwork::renderBackground(placements, fonts);
     const auto overlayAt = placements.count("Delay Count Overlay") ? placements.at("Delay Count Overlay").getPosition()
                                                                    : juce::Point<int>(161, 508);
     const auto buttonAt = placements.count("Shift In Feedback") ? placements.at("Shift In Feedback").getPosition()
                                                                 : juce::Point<int>(553, 298);
 
-    const std::pair<const char*, juce::Image> outputs[] = {
-        { "background.png", background },
-        { "knob_filmstrip_72x72.png", Artwork::renderKnobFilmstrip() },
-        { "delaycount_overlay.png", Artwork::renderDelayCountOverlay(background, overlayAt, fonts) },
-        { "shiftdisabled_overlay.png", Artwork::renderShiftDisabledOverlay(fonts) },
-        { "shiftstyle_off.png", Artwork::renderShiftStyleButton(false, background, buttonAt, fonts) },
-        { "shiftstyle_on.png", Artwork::renderShiftStyleButton(true, background, buttonAt, fonts) },
-    };
+    // Every image the editor shows is drawn for 1x and again for the screen scales it is
+    // embedded at, named with the scale before the extension ("background@2x.png").
+    std::vector<std::pair<juce::String, juce::Image>> outputs;
+    for (const auto& [scale, suffix] : { std::pair<float, const char*> { 1.0f, "" }, { 1.5f, "@1.5x" }, { 2.0f, "@2x" } })
+    {
+        const auto background = Artwork::renderBackground(placements, fonts, scale);
+        const auto name = [suffix = juce::String(suffix)](const char* stem) { return stem + suffix + ".png"; };
+        outputs.emplace_back(name("background"), background);
+        outputs.emplace_back(name("knob_filmstrip_72x72"), Artwork::renderKnobFilmstrip(scale));
+        outputs.emplace_back(name("delaycount_overlay"), Artwork::renderDelayCountOverlay(background, overlayAt, fonts, scale));
+        outputs.emplace_back(name("shiftstyle_off"), Artwork::renderShiftStyleButton(false, background, buttonAt, fonts, scale));
+        outputs.emplace_back(name("shiftstyle_on"), Artwork::renderShiftStyleButton(true, background, buttonAt, fonts, scale));
+        // No part of the editor shows the veil, so it exists at 1x only.
+        if (scale == 1.0f)
+            outputs.emplace_back("shiftdisabled_overlay.png", Artwork::renderShiftDisabledOverlay(fonts));
+    }
     if (const auto preview = juce::SystemStats::getEnvironmentVariable("QUILLMERE_ARTWORK_PREVIEW", {}); preview.isNotEmpty())
     {
         const auto mock = Artwork::renderPreview(placements, fonts, outputs[0].second, outputs[1].second, outputs[2].second,
-                                                 outputs[5].second);
+                                                 outputs[4].second);
         writePng(mock, juce::File::getCurrentWorkingDirectory().getChildFile(preview));
 
         // Five knob frames and both button states at three times their size, to check the details.
@@ -84,8 +92,8 @@ int main(int argc, char* argv[])
         const int frames[] = { 0, 22, 45, 67, 90 };
         for (int i = 0; i < 5; ++i)
             g.drawImage(outputs[1].second, i * 216, 0, 216, 216, 0, frames[i] * 72, 72, 72);
-        g.drawImage(outputs[4].second, 0, 216, 177, 156, 0, 0, 59, 52);
-        g.drawImage(outputs[5].second, 216, 216, 177, 156, 0, 0, 59, 52);
+        g.drawImage(outputs[3].second, 0, 216, 177, 156, 0, 0, 59, 52);
+        g.drawImage(outputs[4].second, 216, 216, 177, 156, 0, 0, 59, 52);
         g.drawImage(outputs[2].second, 432, 216, 189, 60, 0, 0, 63, 20);
         writePng(sheet, juce::File::getCurrentWorkingDirectory().getChildFile(preview).getSiblingFile("details.png"));
     }
