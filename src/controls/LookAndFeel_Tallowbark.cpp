@@ -1,6 +1,7 @@
 #include "controls/LookAndFeel_Tallowbark.h"
 
 #include "controls/TextureKnob.h"
+#include "resources/ScaledArtwork.h"
 
 namespace
 {
@@ -105,9 +106,24 @@ void LookAndFeel_Tallowbark::drawRotarySlider(juce::Graphics& g, int x, int y, i
     const auto frame = knob->getFrameIndex();
     if (frame < 0)
         return;
-    g.drawImage(knob->filmstripImage, x + knob->imagePosition.x, y + knob->imagePosition.y,
-                knob->frameWidth, knob->frameHeight, 0, frame * knob->frameHeight, knob->frameWidth,
-                knob->frameHeight);
+    ScaledArtwork::draw(
+        g, knob->filmstripImage,
+        {x + knob->imagePosition.x, y + knob->imagePosition.y, knob->frameWidth, knob->frameHeight},
+        {0, frame * knob->frameHeight, knob->frameWidth, knob->frameHeight});
+}
+
+void LookAndFeel_Tallowbark::drawImageButton(juce::Graphics& g, juce::Image* image, int imageX,
+                                             int imageY, int imageW, int imageH,
+                                             const juce::Colour& overlayColour, float imageOpacity,
+                                             juce::ImageButton& button)
+{
+    // The base fits whichever image it gets into the same rectangle.
+    auto version =
+        image != nullptr
+            ? ScaledArtwork::forScale(*image, g.getInternalContext().getPhysicalPixelScaleFactor())
+            : juce::Image();
+    juce::LookAndFeel_V3::drawImageButton(g, image != nullptr ? &version : nullptr, imageX, imageY,
+                                          imageW, imageH, overlayColour, imageOpacity, button);
 }
 
 int LookAndFeel_Tallowbark::getSliderThumbRadius(juce::Slider&)

@@ -16,11 +16,16 @@ public:
                            const juce::String& text, const juce::String& shortcutKeyText,
                            const juce::Drawable* icon, const juce::Colour* textColour) override;
 
-    /** A TextureKnob draws one unscaled filmstrip frame at its imagePosition; any other slider
-     * draws nothing. */
+    /** A TextureKnob draws one filmstrip frame at its imagePosition, 1:1 in logical pixels, from
+     * the strip's version for the screen's pixel scale; any other slider draws nothing. */
     void drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height,
                           float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
                           juce::Slider& slider) override;
+
+    /** Draws the button's image from its version for the screen's pixel scale, if it has one. */
+    void drawImageButton(juce::Graphics& g, juce::Image* image, int imageX, int imageY, int imageW,
+                         int imageH, const juce::Colour& overlayColour, float imageOpacity,
+                         juce::ImageButton& button) override;
 
     /** 0 for every slider. */
     int getSliderThumbRadius(juce::Slider& slider) override;

@@ -13,6 +13,10 @@ TBIKnob::TBIKnob(juce::AudioParameterFloat* parameterToControl, float resetValue
     setTextBoxStyle(juce::Slider::NoTextBox, false, 90, 0);
     setSliderStyle(juce::Slider::RotaryVerticalDrag);
     setSliderSnapsToMousePosition(false);
+    // Reached with Tab; a click leaves the keyboard with the host, whose shortcuts users expect
+    // to keep working.
+    setWantsKeyboardFocus(true);
+    setMouseClickGrabsKeyboardFocus(false);
     startTimerHz(16);
 }
 
@@ -30,18 +34,107 @@ void TBIKnob::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDeta
 
 void TBIKnob::startedDragging()
 {
+    userGesture = true;
     parameter->beginChangeGesture();
 }
 
 void TBIKnob::stoppedDragging()
 {
+    userGesture = false;
     parameter->endChangeGesture();
 }
 
 void TBIKnob::valueChanged()
 {
-    if (isMouseButtonDown())
+    if (isMouseButtonDown() || userGesture)
         parameter->setValueNotifyingHost(parameter->convertTo0to1((float)getValue()));
+}
+
+bool TBIKnob::keyPressed(const juce::KeyPress& key)
+{
+    if (key.getModifiers().isAnyModifierKeyDown())
+        return false;
+    const auto step = getKeyboardStep();
+    const auto page = juce::jmax(step * 10.0, getInterval() == 1.0 ? 1.0 : 0.0);
+    const auto value = getValue();
+    const auto code = key.getKeyCode();
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+        setValueAsUser(value + step);
+    else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
+        setValueAsUser(value - step);
+    else if (code == juce::KeyPress::pageUpKey)
+        setValueAsUser(value + page);
+    else if (code == juce::KeyPress::pageDownKey)
+        setValueAsUser(value - page);
+    else if (code == juce::KeyPress::homeKey)
+        setValueAsUser(getMinimum());
+    else if (code == juce::KeyPress::endKey)
+        setValueAsUser(getMaximum());
+    else
+        return false;
+    return true;
+}
+
+juce::String TBIKnob::getReadoutText() const
+{
+    const auto text = parameter->getCurrentValueAsText();
+    return (valueTextTransform ? valueTextTransform(text) : text) + getTextValueSuffix();
+}
+
+void TBIKnob::setValueAsUser(double value)
+{
+    const ScopedDragNotification gesture(*this);
+    setValue(juce::jlimit(getMinimum(), getMaximum(), value), juce::sendNotificationSync);
+}
+
+double TBIKnob::getKeyboardStep() const
+{
+    if (getInterval() == 1.0)
+        return 1.0;
+    return (getMaximum() - getMinimum()) / 100.0;
+}
+
+namespace
+{
+/** The knob as a screen reader sees it: a slider whose value reads as the readout shows it and
+    whose changes are the user's, inside gestures. */
+class KnobAccessibilityHandler : public juce::AccessibilityHandler
+{
+public:
+    explicit KnobAccessibilityHandler(TBIKnob& knobToWrap)
+        : juce::AccessibilityHandler(knobToWrap, juce::AccessibilityRole::slider, {},
+                                     {std::make_unique<Value>(knobToWrap)})
+    {
+    }
+
+private:
+    class Value : public juce::AccessibilityValueInterface
+    {
+    public:
+        explicit Value(TBIKnob& knobToWrap) : knob(knobToWrap) {}
+
+        bool isReadOnly() const override { return false; }
+        double getCurrentValue() const override { return knob.getValue(); }
+        void setValue(double newValue) override { knob.setValueAsUser(newValue); }
+        juce::String getCurrentValueAsString() const override { return knob.getReadoutText(); }
+        void setValueAsString(const juce::String& text) override
+        {
+            setValue(knob.getValueFromText(text));
+        }
+        AccessibleValueRange getRange() const override
+        {
+            return {{knob.getMinimum(), knob.getMaximum()}, knob.getKeyboardStep()};
+        }
+
+    private:
+        TBIKnob& knob;
+    };
+};
+} // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> TBIKnob::createAccessibilityHandler()
+{
+    return std::make_unique<KnobAccessibilityHandler>(*this);
 }
 
 float TBIKnob::shownValue(float value) const

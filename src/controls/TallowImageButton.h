@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 /** An image toggle button whose clickable area can be a rectangle of its own. */
@@ -22,7 +24,17 @@ public:
      * inside the button. */
     bool hitTest(int x, int y) override;
 
+    /** Space and Return click the button, as a click of the mouse does. */
+    bool keyPressed(const juce::KeyPress& key) override;
+
     juce::Rectangle<int> hitArea;
+    /** What a screen reader reads as the button's value for a toggle state; "On" and "Off" when
+        empty. */
+    std::function<juce::String(bool)> stateText;
+
+protected:
+    /** A toggle button named by its title: pressing or toggling it clicks it. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TallowImageButton)

@@ -2,15 +2,23 @@
 
 #include "processor/InstanceStorage.h"
 
+#include <iterator>
 #include <utility>
 
-EditorMenu::EditorMenu(std::shared_ptr<InstanceStorage> storageToUse, UrlOpener opener)
-    : storage(std::move(storageToUse)), openUrl(std::move(opener))
+EditorMenu::EditorMenu(std::shared_ptr<InstanceStorage> storageToUse, UrlOpener opener,
+                       SizeChooser sizeChooser)
+    : storage(std::move(storageToUse)), openUrl(std::move(opener)),
+      chooseSize(std::move(sizeChooser))
 {
 }
 
-juce::PopupMenu EditorMenu::build(juce::LookAndFeel& lookAndFeel)
+juce::PopupMenu EditorMenu::build(juce::LookAndFeel& lookAndFeel, int currentSizePercent)
 {
+    juce::PopupMenu sizes;
+    for (int index = 0; index < (int)std::size(sizePercents); ++index)
+        sizes.addItem(firstSizeItem + index, juce::String(sizePercents[index]) + "%", true,
+                      sizePercents[index] == currentSizePercent);
+
     juce::PopupMenu credits;
     credits.addItem(hackFontItem, "Font 'Hack' from Source Foundry");
     credits.addItem(juceItem, "JUCE");
@@ -30,6 +38,7 @@ juce::PopupMenu EditorMenu::build(juce::LookAndFeel& lookAndFeel)
     menu.addItem(honkItem, "Honk at a slow car", false);
     menu.addItem(feelPureJoyItem, "Feel Pure Joy", false);
     menu.addSeparator();
+    menu.addSubMenu("Size", sizes);
     menu.addSubMenu("Software We Use", credits);
     return menu;
 }
@@ -51,6 +60,9 @@ void EditorMenu::perform(int itemId) const
         openUrl(creditsPage(itemId));
         break;
     default:
+        if (const auto index = itemId - firstSizeItem;
+            index >= 0 && index < (int)std::size(sizePercents) && chooseSize)
+            chooseSize(sizePercents[index]);
         break;
     }
 }

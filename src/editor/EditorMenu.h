@@ -7,9 +7,9 @@
 
 struct InstanceStorage;
 
-/** The editor's right-click menu: reset, randomize, three entries that do nothing yet, and the
-    credits pages. Building the menu and acting on the chosen item are separate, so that the menu
-    can be shown asynchronously and outlive the editor that opened it. */
+/** The editor's right-click menu: reset, randomize, three entries that do nothing yet, the
+    editor's size, and the credits pages. Building the menu and acting on the chosen item are
+   separate, so that the menu can be shown asynchronously and outlive the editor that opened it. */
 class EditorMenu
 {
 public:
@@ -20,20 +20,28 @@ public:
         hauntSomeoneItem = 3,
         honkItem = 4,
         feelPureJoyItem = 5,
+        // One item per entry of sizePercents, in its order.
+        firstSizeItem = 20,
         hackFontItem = 90,
         juceItem = 91,
         intelIppItem = 92,
         steinbergItem = 93
     };
 
+    /** The sizes the editor offers, in percent of its design size. */
+    static constexpr int sizePercents[] = {75, 100, 125, 150, 200};
+
     using UrlOpener = std::function<void(const juce::URL&)>;
+    using SizeChooser = std::function<void(int percent)>;
 
-    /** Acts on storage's request flags; opens credits pages with openUrl. */
+    /** Acts on storage's request flags; opens credits pages with openUrl; hands a chosen size to
+        chooseSize. */
     explicit EditorMenu(std::shared_ptr<InstanceStorage> storage,
-                        UrlOpener openUrl = launchInDefaultBrowser);
+                        UrlOpener openUrl = launchInDefaultBrowser, SizeChooser chooseSize = {});
 
-    /** The menu, drawn with lookAndFeel, on which it sets the menu colours. */
-    static juce::PopupMenu build(juce::LookAndFeel& lookAndFeel);
+    /** The menu, drawn with lookAndFeel, on which it sets the menu colours; the size in use,
+        currentSizePercent, is ticked. */
+    static juce::PopupMenu build(juce::LookAndFeel& lookAndFeel, int currentSizePercent = 100);
 
     /** Carries out the chosen item; 0 (dismissed) and the inactive items do nothing. */
     void perform(int itemId) const;
@@ -46,4 +54,5 @@ public:
 private:
     std::shared_ptr<InstanceStorage> storage;
     UrlOpener openUrl;
+    SizeChooser chooseSize;
 };

@@ -1,15 +1,19 @@
 #include "editor/TBIAudioProcessorEditor.h"
 
+#include "controls/ScaledImageComponent.h"
 #include "controls/TallowImageButton.h"
 #include "controls/TextureKnob.h"
 #include "editor/BoringArea.h"
 #include "editor/EditorMenu.h"
 #include "preferences/Preferences.h"
 #include "processor/TBIAudioProcessor.h"
+#include "resources/ScaledArtwork.h"
 
 #include <BinaryData.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
 
 namespace
 {
@@ -37,14 +41,15 @@ TBIAudioProcessorEditor::TBIAudioProcessorEditor(TBIAudioProcessor& processorToE
     hoverAreas = layout.hoverAreas;
     layout.changed.connect(this, &TBIAudioProcessorEditor::onLayoutChanged);
 
-    background = std::make_unique<juce::ImageComponent>();
-    background->setImage(juce::ImageCache::getFromMemory(BinaryData::background_png,
-                                                         BinaryData::background_pngSize));
+    background = std::make_unique<ScaledImageComponent>();
+    background->setImage(ScaledArtwork::load("background.png"));
     background->setName("Background");
+    background->setAccessible(false);
     addAndMakeVisible(*background, 0);
 
     banner = std::make_shared<BoringArea>(audioProcessor.wrapperType);
     banner->setName("Boring Area");
+    banner->setAccessible(false);
 
     wetKnob = makeKnob(audioProcessor.wetParam, 0.01f, "Wet Knob", "Wet");
     dryKnob = makeKnob(audioProcessor.dryParam, 0.01f, "Dry Knob", "Dry");
@@ -69,6 +74,11 @@ TBIAudioProcessorEditor::TBIAudioProcessorEditor(TBIAudioProcessor& processorToE
         std::make_shared<TallowImageButton>("Shift In Feedback", "Shift In Feedback", this, true);
     shiftInFeedbackButton->setLookAndFeel(&lookAndFeel);
     shiftInFeedbackButton->setName("Shift In Feedback");
+    shiftInFeedbackButton->setTitle("Shift Path");
+    shiftInFeedbackButton->stateText = [](bool on)
+    { return juce::String(on ? "FEEDBACK" : "INPUT"); };
+    shiftInFeedbackButton->setWantsKeyboardFocus(true);
+    shiftInFeedbackButton->setMouseClickGrabsKeyboardFocus(false);
     // Shown right away as the parameter stands, like the knobs, rather than off until the
     // first tick.
     shiftInFeedbackButton->setToggleState(audioProcessor.shiftPathParam->get(),
@@ -77,10 +87,10 @@ TBIAudioProcessorEditor::TBIAudioProcessorEditor(TBIAudioProcessor& processorToE
     controls.push_back(
         {"SHIFT IN", hoverAreas["Shift In Feedback"], nullptr, shiftInFeedbackButton});
 
-    delayCountOverlay = std::make_unique<juce::ImageComponent>();
-    delayCountOverlay->setImage(juce::ImageCache::getFromMemory(
-        BinaryData::delaycount_overlay_png, BinaryData::delaycount_overlay_pngSize));
+    delayCountOverlay = std::make_unique<ScaledImageComponent>();
+    delayCountOverlay->setImage(ScaledArtwork::load("delaycount_overlay.png"));
     delayCountOverlay->setName("Delay Count Overlay");
+    delayCountOverlay->setAccessible(false);
     addAndMakeVisible(*delayCountOverlay);
 
     readoutFont = juce::Font(juce::Typeface::createSystemTypefaceFor(
@@ -93,8 +103,20 @@ TBIAudioProcessorEditor::TBIAudioProcessorEditor(TBIAudioProcessor& processorToE
 
     addAndMakeVisible(*banner);
 
+    // Tab follows the signal: the levels, the taps, the feedback, then the shift.
+    int focusOrder = 0;
+    for (juce::Component* control : std::initializer_list<juce::Component*>{
+             dryKnob.get(), wetKnob.get(), countKnob.get(), delayTimeKnob.get(),
+             timeSpreadKnob.get(), feedbackKnob.get(), shiftInFeedbackButton.get(), shiftKnob.get(),
+             shiftStyleKnob.get()})
+        control->setExplicitFocusOrder(++focusOrder);
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+    setTitle("Quillmere");
+
     addMouseListener(this, true);
     setSize(layout.uiWidth, layout.uiHeight);
+    sizePercent = storedSizePercent();
+    applyScale();
     startTimerHz(62);
 }
 
@@ -115,6 +137,7 @@ void TBIAudioProcessorEditor::addHoverControl(const std::shared_ptr<TextureKnob>
                                               const std::string& name, const std::string& givenName)
 {
     knob->setName(name);
+    knob->setTitle(juce::String::fromUTF8(givenName.c_str()));
     addAndMakeVisible(*knob);
     // A name without a hover entry gets an empty rectangle, which never contains the pointer.
     controls.push_back({upperCase(givenName), hoverAreas[name], knob, nullptr});
@@ -139,21 +162,58 @@ void TBIAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
     if (!event.mods.isRightButtonDown() || isCurrentlyBlockedByAnotherModalComponent())
         return;
 
+    showMenu(juce::PopupMenu::Options().withTargetComponent(this).withMousePosition());
+}
+
+bool TBIAudioProcessorEditor::keyPressed(const juce::KeyPress& key)
+{
+    // The keyboard's way to a context menu on every desktop.
+    if (key == juce::KeyPress(juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0))
+    {
+        showMenuForKeyboard();
+        return true;
+    }
+    return false;
+}
+
+void TBIAudioProcessorEditor::showMenuForKeyboard()
+{
+    // Beside the control that has the keyboard, or at the window's top left.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto* target = focused != nullptr && isParentOf(focused) ? focused : this;
+    showMenu(juce::PopupMenu::Options().withTargetComponent(target));
+}
+
+void TBIAudioProcessorEditor::showMenu(const juce::PopupMenu::Options& options)
+{
     // The menu may outlive the editor (the host can close the window while it is open), so its
     // result goes to a copy that holds only the processor's shared record. When the menu closes,
     // the window repaints what it covered: JUCE's X11 code reads the uncovering Expose events
     // while it waits for the menu window's destruction, and leaves them queued until the next
     // event from the display, so the menu's picture would stay until the pointer moves.
-    const EditorMenu menu(audioProcessor.getInstanceStorage());
-    EditorMenu::build(lookAndFeel)
+    const EditorMenu menu(audioProcessor.getInstanceStorage(), EditorMenu::launchInDefaultBrowser,
+                          [editor = SafePointer<TBIAudioProcessorEditor>(this)](int percent)
+                          {
+                              if (editor != nullptr)
+                                  editor->chooseSize(percent);
+                          });
+    EditorMenu::build(lookAndFeel, sizePercent)
         .showMenuAsync(
-            juce::PopupMenu::Options().withTargetComponent(this).withMousePosition(),
+            options,
             [menu, window = SafePointer<juce::Component>(getTopLevelComponent())](int itemId)
             {
                 menu.perform(itemId);
                 if (window != nullptr)
                     window->repaint();
             });
+}
+
+std::unique_ptr<juce::AccessibilityHandler> TBIAudioProcessorEditor::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler>(
+        *this, juce::AccessibilityRole::group,
+        juce::AccessibilityActions().addAction(juce::AccessibilityActionType::showMenu,
+                                               [this] { showMenuForKeyboard(); }));
 }
 
 void TBIAudioProcessorEditor::mouseMove(const juce::MouseEvent&)
@@ -225,12 +285,6 @@ juce::String TBIAudioProcessorEditor::minusInfinityText(juce::String text)
     return text == "-18.00" ? juce::String("-inf ") : text;
 }
 
-juce::String TBIAudioProcessorEditor::knobValueText(const TextureKnob& knob)
-{
-    const auto text = knob.parameter->getCurrentValueAsText();
-    return knob.valueTextTransform ? knob.valueTextTransform(text) : text;
-}
-
 void TBIAudioProcessorEditor::refreshReadout()
 {
     // While a button is held the named control stays, so a dragged knob keeps the readout.
@@ -252,20 +306,53 @@ void TBIAudioProcessorEditor::refreshReadout()
         return;
 
     if (const auto& knob = hoveredControl->knob)
-        lastValueLabel->setText(knobValueText(*knob) + knob->getTextValueSuffix(),
-                                juce::dontSendNotification);
+        lastValueLabel->setText(knob->getReadoutText(), juce::dontSendNotification);
     else if (hoveredControl->button == shiftInFeedbackButton)
-        lastValueLabel->setText(shiftInFeedbackButton->getToggleState() ? "FEEDBACK" : "INPUT",
-                                juce::dontSendNotification);
+        lastValueLabel->setText(
+            shiftInFeedbackButton->stateText(shiftInFeedbackButton->getToggleState()),
+            juce::dontSendNotification);
 }
 
 bool TBIAudioProcessorEditor::pointerMayHaveMoved()
 {
-    const auto screenPosition = getScreenPosition();
-    const bool mayHaveMoved = mouseEventsSinceLookup || screenPosition != screenPositionAtLookup;
+    const auto screenBounds = getScreenBounds();
+    const bool mayHaveMoved = mouseEventsSinceLookup || screenBounds != screenBoundsAtLookup;
     mouseEventsSinceLookup = false;
-    screenPositionAtLookup = screenPosition;
+    screenBoundsAtLookup = screenBounds;
     return mayHaveMoved;
+}
+
+void TBIAudioProcessorEditor::setScaleFactor(float newScale)
+{
+    hostScale = newScale;
+    applyScale();
+}
+
+void TBIAudioProcessorEditor::chooseSize(int percent)
+{
+    if (std::find(std::begin(EditorMenu::sizePercents), std::end(EditorMenu::sizePercents),
+                  percent) == std::end(EditorMenu::sizePercents))
+        return;
+    sizePercent = percent;
+    writePreference(sizePreferenceKey, percent);
+    applyScale();
+}
+
+int TBIAudioProcessorEditor::storedSizePercent()
+{
+    int stored = 0;
+    if (readPreference(sizePreferenceKey, &stored) &&
+        std::find(std::begin(EditorMenu::sizePercents), std::end(EditorMenu::sizePercents),
+                  stored) != std::end(EditorMenu::sizePercents))
+        return stored;
+    return 100;
+}
+
+void TBIAudioProcessorEditor::applyScale()
+{
+    // One transform for both: the host's scale and the user's size multiply, and neither is
+    // applied anywhere else.
+    juce::AudioProcessorEditor::setScaleFactor(hostScale * (float)sizePercent / 100.0f);
 }
 
 void TBIAudioProcessorEditor::onLayoutChanged()

@@ -31,12 +31,27 @@ public:
 
     /** Opens the menu on a right-button press on the editor or any of its children. */
     void mouseDown(const juce::MouseEvent& event) override;
+    /** Shift+F10 opens the menu beside the control that has the keyboard. */
+    bool keyPressed(const juce::KeyPress& key) override;
     /** Note that the pointer moved over the editor or one of its children, so the readout looks
         for the control under it again. */
     void mouseMove(const juce::MouseEvent& event) override;
     void mouseEnter(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
+    /** Takes the host's scale for the screen; the editor shows at that times the size the user
+        chose, applied once, as its transform. */
+    void setScaleFactor(float newScale) override;
+    /** Shows the editor at percent of its design size (one of the menu's sizes; others are
+        ignored) times the host's scale, and keeps the choice for every editor opened later. */
+    void chooseSize(int percent);
+    /** The size the user chose, in percent. */
+    int getSizePercent() const { return sizePercent; }
+    /** The size stored in the preferences, or 100 when they hold none of the menu's sizes. */
+    static int storedSizePercent();
+    /** The preferences key of the chosen size. */
+    static constexpr const char* sizePreferenceKey = "EDITORSIZE";
+
     /** Places every child by the layout. */
     void resized() override;
     /** Refreshes the readout, then brings the button in step with "Shift Path". */
@@ -51,9 +66,6 @@ public:
     /** "-inf " for the text of the bottom of the Wet and Dry ranges, "-18.00"; any other text
         unchanged. */
     static juce::String minusInfinityText(juce::String text);
-
-    /** The knob's parameter value as text, through the knob's valueTextTransform if it has one. */
-    static juce::String knobValueText(const TextureKnob& knob);
 
 private:
     /** A control that the readout names when the pointer is over its hover area. */
@@ -73,6 +85,11 @@ private:
     void refreshReadout();
     bool pointerMayHaveMoved();
     void onLayoutChanged();
+    void applyScale();
+    void showMenu(const juce::PopupMenu::Options& options);
+    void showMenuForKeyboard();
+    /** A group named "Quillmere" whose menu a screen reader can open. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     TBIAudioProcessor& audioProcessor;
     LookAndFeel_Tallowbark lookAndFeel;
@@ -94,7 +111,10 @@ private:
     // Where the pointer is can only change for the readout when a mouse event reached the editor
     // or the editor moved on the screen; asking the display server costs a round trip per tick.
     bool mouseEventsSinceLookup = true;
-    juce::Point<int> screenPositionAtLookup;
+    // On the screen, so that a new size or host scale counts as a move under a still pointer.
+    juce::Rectangle<int> screenBoundsAtLookup;
+    float hostScale = 1.0f;
+    int sizePercent = 100;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TBIAudioProcessorEditor)
 };

@@ -4,7 +4,7 @@
 #include "controls/TextureKnob.h"
 #include "layout/WatchedLayoutFile.h"
 #include "processor/InstanceStorage.h"
-#include "resources/AssetTable.h"
+#include "resources/ScaledArtwork.h"
 
 #include <BinaryData.h>
 
@@ -225,16 +225,6 @@ bool readLayoutFile(const juce::File& file, std::string& text)
     return true;
 }
 
-juce::Image decodeAsset(const std::string& fileName)
-{
-    if (!hasAsset(fileName))
-        return {};
-    const AssetData& asset = getAsset(fileName);
-    if (asset.data == nullptr || asset.size <= 0)
-        return {};
-    return juce::ImageCache::getFromMemory(asset.data, asset.size);
-}
-
 /** The file name that role names for fullName, or nothing. */
 const std::string* assetFor(const Layout::AssetTableByName& assets, const std::string& fullName,
                             const std::string& role)
@@ -441,7 +431,7 @@ void Layout::apply(juce::Component* parent, bool setParentSize, std::string pref
             knob->imagePosition = imagePosition;
             if (const auto* fileName = assetFor(assetsByName, fullName, "filmstrip"))
             {
-                const juce::Image image = decodeAsset(*fileName);
+                const juce::Image image = ScaledArtwork::load(*fileName);
                 if (image.isValid())
                 {
                     knob->filmstripImage = image;
@@ -459,11 +449,11 @@ void Layout::apply(juce::Component* parent, bool setParentSize, std::string pref
             {
                 juce::Image unset, set, over;
                 if (const auto* fileName = assetFor(assetsByName, fullName, "unset"))
-                    unset = decodeAsset(*fileName);
+                    unset = ScaledArtwork::load(*fileName);
                 if (const auto* fileName = assetFor(assetsByName, fullName, "set"))
-                    set = decodeAsset(*fileName);
+                    set = ScaledArtwork::load(*fileName);
                 if (const auto* fileName = assetFor(assetsByName, fullName, "over"))
-                    over = decodeAsset(*fileName);
+                    over = ScaledArtwork::load(*fileName);
                 if (!over.isValid())
                     over = unset;
                 const auto none = juce::Colours::transparentWhite;
@@ -475,7 +465,7 @@ void Layout::apply(juce::Component* parent, bool setParentSize, std::string pref
         {
             if (const auto* fileName = assetFor(assetsByName, fullName, "image"))
             {
-                const juce::Image image = decodeAsset(*fileName);
+                const juce::Image image = ScaledArtwork::load(*fileName);
                 if (image.isValid())
                     imageComponent->setImage(image);
             }

@@ -55,6 +55,44 @@ std::optional<int> toInt(const nlohmann::json& value)
     }
 }
 
+/** The preferences file's document, or nothing when the file is absent, unreadable, too large,
+    not JSON or nested too deep. Never throws. */
+std::optional<nlohmann::json> readDocument(const juce::File& file)
+{
+    // Read through JUCE, which opens the file by its wide name on Windows: the C++ streams
+    // there go through the local code page, which cannot spell every user's folder.
+    juce::FileInputStream stream(file);
+    if (stream.failedToOpen())
+        return std::nullopt;
+
+    // One byte beyond the limit tells a file that is too large from one that just fits.
+    juce::MemoryBlock bytes;
+    stream.readIntoMemoryBlock(bytes,
+                               static_cast<juce::pointer_sized_int>(maxPreferencesFileBytes) + 1);
+    if (stream.getStatus().failed() || bytes.getSize() > maxPreferencesFileBytes)
+        return std::nullopt;
+    const std::string text(static_cast<const char*>(bytes.getData()), bytes.getSize());
+
+    try
+    {
+        return nlohmann::json::parse(text,
+                                     [](int depth, nlohmann::json::parse_event_t, nlohmann::json&)
+                                     {
+                                         if (depth > maxNestingDepth)
+                                             throw std::length_error("nested too deep");
+                                         return true;
+                                     });
+    }
+    catch (const std::exception&)
+    {
+        return std::nullopt;
+    }
+}
+
+juce::File preferencesFile()
+{
+    return juce::File(juce::String::fromUTF8(preferencesFilePath().c_str()));
+}
 } // namespace
 
 std::string preferencesFilePath()
@@ -67,35 +105,15 @@ bool readPreference(const std::string& key, int* out)
 {
     try
     {
-        const std::string path = preferencesFilePath();
-
         // Only creates an empty file (and its folders) when nothing exists at the path.
-        const juce::File file(juce::String::fromUTF8(path.c_str()));
+        const auto file = preferencesFile();
         if (!file.exists())
             (void)file.create();
 
-        // Read through JUCE, which opens the file by its wide name on Windows: the C++ streams
-        // there go through the local code page, which cannot spell every user's folder.
-        juce::FileInputStream stream(file);
-        if (stream.failedToOpen())
+        const auto document = readDocument(file);
+        if (!document)
             return false;
-
-        // One byte beyond the limit tells a file that is too large from one that just fits.
-        juce::MemoryBlock bytes;
-        stream.readIntoMemoryBlock(
-            bytes, static_cast<juce::pointer_sized_int>(maxPreferencesFileBytes) + 1);
-        if (stream.getStatus().failed() || bytes.getSize() > maxPreferencesFileBytes)
-            return false;
-        const std::string text(static_cast<const char*>(bytes.getData()), bytes.getSize());
-
-        const auto root =
-            nlohmann::json::parse(text,
-                                  [](int depth, nlohmann::json::parse_event_t, nlohmann::json&)
-                                  {
-                                      if (depth > maxNestingDepth)
-                                          throw std::length_error("nested too deep");
-                                      return true;
-                                  });
+        const auto& root = *document;
         if (!root.is_object())
             return false;
         const auto found = root.find(key);
@@ -107,6 +125,32 @@ bool readPreference(const std::string& key, int* out)
         if (out != nullptr)
             *out = *value;
         return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool writePreference(const std::string& key, int value)
+{
+    try
+    {
+        const auto file = preferencesFile();
+        if (!file.getParentDirectory().createDirectory())
+            return false;
+
+        // A file that does not read as an object holds nothing to keep.
+        nlohmann::json root = nlohmann::json::object();
+        if (auto document = readDocument(file); document && document->is_object())
+            root = std::move(*document);
+        root[key] = value;
+
+        const juce::TemporaryFile temporary(file);
+        const auto text = root.dump(4) + "\n";
+        if (!temporary.getFile().replaceWithData(text.data(), text.size()))
+            return false;
+        return temporary.overwriteTargetFileWithTemporary();
     }
     catch (...)
     {

@@ -2,8 +2,8 @@
 
 // Preferences store: integer values under string keys in the JSON file
 // "Orrery_pref.json" in the folder "Tallowbark" of the user's application-data folder. The store
-// keeps no state; every read goes to the file anew. It never writes a value: the only write is the
-// creation of an empty file (and its folders) when there is none.
+// keeps no state; every read and write goes to the file anew. A read creates an empty file (and
+// its folders) when there is none.
 
 #include <string>
 
@@ -16,3 +16,9 @@ std::string preferencesFilePath();
     (fractions truncated toward zero, true 1, false 0). Otherwise returns false and leaves out
     untouched. Creates the folder and an empty file when the file does not exist. Never throws. */
 bool readPreference(const std::string& key, int* out);
+
+/** Stores value under key in the preferences file, keeping every other key of a file whose root
+    is an object. The new file is written beside the old one and then renamed over it, so a
+    failure leaves the old file whole. Returns false when the file could not be written. Never
+    throws. */
+bool writePreference(const std::string& key, int value);

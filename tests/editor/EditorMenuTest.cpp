@@ -42,10 +42,10 @@ std::vector<Item> itemsOf(const juce::PopupMenu& menu)
     return items;
 }
 
-const juce::PopupMenu* subMenuOf(const juce::PopupMenu& menu)
+const juce::PopupMenu* subMenuOf(const juce::PopupMenu& menu, const juce::String& text)
 {
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-        if (it.getItem().subMenu != nullptr)
+        if (it.getItem().subMenu != nullptr && it.getItem().text == text)
             return it.getItem().subMenu.get();
     return nullptr;
 }
@@ -103,10 +103,11 @@ TEST(EditorMenu, OffersResetRandomizeThreeInactiveEntriesAndTheCredits)
                                      {4, "Honk at a slow car", false, false, false},
                                      {5, "Feel Pure Joy", false, false, false},
                                      {0, "", true, true, false},
+                                     {0, "Size", true, false, true},
                                      {0, "Software We Use", true, false, true}};
     EXPECT_EQ(itemsOf(menu), expected);
 
-    const auto* credits = subMenuOf(menu);
+    const auto* credits = subMenuOf(menu, "Software We Use");
     ASSERT_NE(credits, nullptr);
     const std::vector<Item> expectedCredits{
         {90, "Font 'Hack' from Source Foundry", true, false, false},
@@ -120,6 +121,40 @@ TEST(EditorMenu, OffersResetRandomizeThreeInactiveEntriesAndTheCredits)
     EXPECT_EQ(lookAndFeel.findColour(juce::PopupMenu::highlightedBackgroundColourId),
               juce::Colour(0xff202020));
     EXPECT_EQ(lookAndFeel.findColour(juce::PopupMenu::textColourId), juce::Colour(0xfff8f8ff));
+}
+
+TEST(EditorMenu, OffersFiveSizesWithTheCurrentOneTickedAndHandsTheChoiceOn)
+{
+    LookAndFeel_Tallowbark lookAndFeel;
+    const std::pair<int, const char*> sizes[] = {
+        {20, "75%"}, {21, "100%"}, {22, "125%"}, {23, "150%"}, {24, "200%"}};
+    for (const int current : {75, 100, 150, 200})
+    {
+        const auto menu = EditorMenu::build(lookAndFeel, current);
+        const auto* sizeMenu = subMenuOf(menu, "Size");
+        ASSERT_NE(sizeMenu, nullptr);
+        std::vector<std::pair<int, juce::String>> offered;
+        juce::String ticked;
+        for (juce::PopupMenu::MenuItemIterator it(*sizeMenu); it.next();)
+        {
+            offered.emplace_back(it.getItem().itemID, it.getItem().text);
+            if (it.getItem().isTicked)
+                ticked += it.getItem().text;
+        }
+        EXPECT_EQ(offered,
+                  (std::vector<std::pair<int, juce::String>>(std::begin(sizes), std::end(sizes))));
+        EXPECT_EQ(ticked, juce::String(current) + "%") << "exactly the current size is ticked";
+    }
+
+    std::vector<int> chosen;
+    const EditorMenu menu(
+        std::make_shared<InstanceStorage>(), [](const juce::URL&) {},
+        [&chosen](int percent) { chosen.push_back(percent); });
+    for (const auto& size : sizes)
+        menu.perform(size.first);
+    menu.perform(19);
+    menu.perform(25);
+    EXPECT_EQ(chosen, (std::vector<int>{75, 100, 125, 150, 200}));
 }
 
 TEST(EditorMenu, EachItemRaisesItsRequestOrOpensItsPageAndNothingElse)
@@ -172,6 +207,19 @@ TEST_F(EditorMenuOnScreen, ARightClickOnAnyPartOfTheWindowOpensOneMenu)
     child("Background")->setInterceptsMouseClicks(false, false);
     mouse->click({20.0f, 20.0f}, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ(openMenus(), 1) << "on the editor itself";
+}
+
+TEST_F(EditorMenuOnScreen, ShiftF10AndAScreenReadersMenuActionOpenTheMenu)
+{
+    EXPECT_TRUE(editor->keyPressed(
+        juce::KeyPress(juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ(openMenus(), 1) << "from the keyboard";
+    closeMenus();
+
+    auto* handler = editor->getAccessibilityHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_TRUE(handler->getActions().invoke(juce::AccessibilityActionType::showMenu));
+    EXPECT_EQ(openMenus(), 1) << "from the screen reader";
 }
 
 TEST_F(EditorMenuOnScreen, ALeftOrMiddleClickOpensNoMenu)

@@ -214,3 +214,49 @@ TEST_F(PreferencesTest, ReadingNeverChangesTheFileOrItsTime)
     EXPECT_EQ(prefsFile().getLastModificationTime(), when);
     EXPECT_EQ(bytes().toString(), R"({"FIRSTLAUNCH": 1})");
 }
+
+TEST_F(PreferencesTest, WritingKeepsTheOtherKeysAndReadsBack)
+{
+    struct Row
+    {
+        const char* before; // nullptr: no file
+        const char* keptKey;
+        int keptValue;
+    };
+    const Row rows[] = {
+        {nullptr, nullptr, 0},
+        {"", nullptr, 0},
+        {R"({"FIRSTLAUNCH": 1, "EDITORSIZE": 75})", "FIRSTLAUNCH", 1},
+        {R"({"OTHER": 2.5})", "OTHER", 2},
+        // Nothing in these reads, so there is nothing to keep.
+        {"not json at all", nullptr, 0},
+        {R"([1, 2])", nullptr, 0},
+    };
+    for (const auto& row : rows)
+    {
+        prefsFile().deleteFile();
+        if (row.before != nullptr)
+            write(row.before);
+        ASSERT_TRUE(writePreference("EDITORSIZE", 150)) << (row.before ? row.before : "no file");
+        int value = 0;
+        EXPECT_TRUE(readPreference("EDITORSIZE", &value));
+        EXPECT_EQ(value, 150);
+        if (row.keptKey != nullptr)
+        {
+            EXPECT_TRUE(readPreference(row.keptKey, &value)) << row.before;
+            EXPECT_EQ(value, row.keptValue) << row.before;
+        }
+        EXPECT_EQ(prefsFile().getParentDirectory().getNumberOfChildFiles(juce::File::findFiles), 1)
+            << "a temporary file was left behind";
+    }
+}
+
+TEST_F(PreferencesTest, AWriteThatCannotHappenFailsAndChangesNothing)
+{
+    // A plain file where the folder "Tallowbark" should be.
+    const auto blocker = prefsFile().getParentDirectory();
+    ASSERT_TRUE(blocker.getParentDirectory().createDirectory());
+    ASSERT_TRUE(blocker.replaceWithText("not a folder"));
+    EXPECT_FALSE(writePreference("EDITORSIZE", 200));
+    EXPECT_EQ(blocker.loadFileAsString(), "not a folder");
+}

@@ -22,10 +22,21 @@ const std::vector<std::pair<std::string, std::string>> expectedResources {
     { "shiftdisabled_overlay_png", "shiftdisabled_overlay.png" },
     { "shiftstyle_off_png", "shiftstyle_off.png" },
     { "shiftstyle_on_png", "shiftstyle_on.png" },
+    // The shown images again, drawn for screens at 150 % and 200 %.
+    { "background1_5x_png", "background@1.5x.png" },
+    { "knob_filmstrip_72x721_5x_png", "knob_filmstrip_72x72@1.5x.png" },
+    { "delaycount_overlay1_5x_png", "delaycount_overlay@1.5x.png" },
+    { "shiftstyle_off1_5x_png", "shiftstyle_off@1.5x.png" },
+    { "shiftstyle_on1_5x_png", "shiftstyle_on@1.5x.png" },
+    { "background2x_png", "background@2x.png" },
+    { "knob_filmstrip_72x722x_png", "knob_filmstrip_72x72@2x.png" },
+    { "delaycount_overlay2x_png", "delaycount_overlay@2x.png" },
+    { "shiftstyle_off2x_png", "shiftstyle_off@2x.png" },
+    { "shiftstyle_on2x_png", "shiftstyle_on@2x.png" },
 };
 } // namespace
 
-TEST(BinaryData, ListsTheNineFilesInTheDesignsOrder)
+TEST(BinaryData, ListsTheDesignsNineFilesInItsOrderThenTheScaledImages)
 {
     ASSERT_EQ(BinaryData::namedResourceListSize, (int) expectedResources.size());
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)

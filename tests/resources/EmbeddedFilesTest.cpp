@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -28,6 +29,31 @@ juce::Rectangle<int> boundsOf(const juce::var& entry)
 {
     const auto bounds = entry.getProperty("bounds", {});
     return { (int) bounds["x"], (int) bounds["y"], (int) bounds["w"], (int) bounds["h"] };
+}
+
+/** Mean absolute difference of the colour channels of two images of the same size, 0 to 255. */
+double meanDifference(const juce::Image& a, const juce::Image& b)
+{
+    double sum = 0.0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y);
+            const auto q = b.getPixelAt(x, y);
+            sum += std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen()) + std::abs(p.getBlue() - q.getBlue());
+        }
+    return sum / (3.0 * a.getWidth() * a.getHeight());
+}
+
+/** Mean absolute Laplacian of the brightness per pixel, 0 to 1020: how much fine detail a picture has. */
+double meanLaplacian(const juce::Image& image)
+{
+    double sum = 0.0;
+    auto brightness = [&image](int x, int y) { return 255.0 * image.getPixelAt(x, y).getPerceivedBrightness(); };
+    for (int y = 1; y + 1 < image.getHeight(); ++y)
+        for (int x = 1; x + 1 < image.getWidth(); ++x)
+            sum += std::abs(brightness(x - 1, y) + brightness(x + 1, y) + brightness(x, y - 1) + brightness(x, y + 1) - 4.0 * brightness(x, y));
+    return sum / ((image.getWidth() - 2) * (image.getHeight() - 2));
 }
 
 /** Mean perceived brightness (0 to 1) of an area of an image. */
@@ -61,6 +87,31 @@ TEST(EmbeddedImages, HaveTheDesignsPixelSizesAndColourKinds)
         EXPECT_EQ(image.getWidth(), expected.width) << expected.fileName;
         EXPECT_EQ(image.getHeight(), expected.height) << expected.fileName;
         EXPECT_EQ(image.hasAlphaChannel(), expected.alpha) << expected.fileName;
+    }
+}
+
+TEST(EmbeddedImages, EachShownImageComesDrawnForOneAndAHalfAndTwiceItsSize)
+{
+    // The same picture with more detail: shrunk back to 1x it is close to the 1x image (1 to 3 in
+    // 255 measured; different images differ by tens), and it has more detail than the 1x image
+    // enlarged as a screen would enlarge it (1.35 to 3.1 times the Laplacian measured).
+    for (const auto* stem : { "background", "knob_filmstrip_72x72", "delaycount_overlay", "shiftstyle_off", "shiftstyle_on" })
+    {
+        const auto oneToOne = decode(std::string(stem) + ".png");
+        for (const auto& [suffix, scale] : { std::pair<const char*, float> { "@1.5x", 1.5f }, { "@2x", 2.0f } })
+        {
+            const auto name = std::string(stem) + suffix + ".png";
+            const auto version = decode(name);
+            ASSERT_TRUE(version.isValid()) << name << " does not decode";
+            EXPECT_EQ(version.getWidth(), juce::roundToInt((float) oneToOne.getWidth() * scale)) << name;
+            EXPECT_EQ(version.getHeight(), juce::roundToInt((float) oneToOne.getHeight() * scale)) << name;
+            EXPECT_EQ(version.hasAlphaChannel(), oneToOne.hasAlphaChannel()) << name;
+
+            const auto shrunk = version.rescaled(oneToOne.getWidth(), oneToOne.getHeight(), juce::Graphics::highResamplingQuality);
+            EXPECT_LT(meanDifference(shrunk, oneToOne), 6.0) << name << " is not the same picture";
+            const auto enlarged = oneToOne.rescaled(version.getWidth(), version.getHeight(), juce::Graphics::highResamplingQuality);
+            EXPECT_GT(meanLaplacian(version), 1.25 * meanLaplacian(enlarged)) << name << " is no sharper than the 1x image enlarged";
+        }
     }
 }
 

@@ -1,0 +1,20 @@
+#include "controls/ScaledImageComponent.h"
+
+#include "resources/ScaledArtwork.h"
+
+void ScaledImageComponent::paint(juce::Graphics& g)
+{
+    const auto& oneToOne = getImage();
+    const auto version =
+        ScaledArtwork::forScale(oneToOne, g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (version.getWidth() == oneToOne.getWidth())
+    {
+        juce::ImageComponent::paint(g);
+        return;
+    }
+    g.setOpacity(1.0f);
+    g.drawImage(
+        version,
+        getImagePlacement().appliedTo(oneToOne.getBounds().toFloat(), getLocalBounds().toFloat()),
+        juce::RectanglePlacement::stretchToFit);
+}
