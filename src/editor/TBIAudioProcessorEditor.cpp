@@ -244,6 +244,7 @@ void TBIAudioProcessorEditor::resized()
 void TBIAudioProcessorEditor::timerCallback()
 {
     audioProcessor.applyOverdueEditorRequests();
+    checkChosenSize();
     refreshReadout();
 
     const bool on = audioProcessor.shiftPathParam->get();
@@ -333,9 +334,35 @@ void TBIAudioProcessorEditor::chooseSize(int percent)
     if (std::find(std::begin(EditorMenu::sizePercents), std::end(EditorMenu::sizePercents),
                   percent) == std::end(EditorMenu::sizePercents))
         return;
+    if (!sizeCheckPending)
+        sizeBeforeChoice = sizePercent;
     sizePercent = percent;
-    writePreference(sizePreferenceKey, percent);
     applyScale();
+    sizeCheckPending = true;
+    sizeCheckDeadline = juce::Time::getMillisecondCounter() + sizeCheckMilliseconds;
+    checkChosenSize();
+}
+
+void TBIAudioProcessorEditor::checkChosenSize()
+{
+    if (!sizeCheckPending)
+        return;
+    // The window that holds the editor (the host's, or the standalone program's) must grow
+    // with it; some hosts answer a little later.
+    const auto* window = getParentComponent();
+    if (window == nullptr || window->getLocalBounds().contains(getBoundsInParent()))
+    {
+        sizeCheckPending = false;
+        writePreference(sizePreferenceKey, sizePercent);
+    }
+    else if (juce::Time::getMillisecondCounter() >= sizeCheckDeadline)
+    {
+        // The host kept its window's size: back to the size that fits it, so that nothing is
+        // cut off, and the choice is not kept.
+        sizeCheckPending = false;
+        sizePercent = sizeBeforeChoice;
+        applyScale();
+    }
 }
 
 int TBIAudioProcessorEditor::storedSizePercent()

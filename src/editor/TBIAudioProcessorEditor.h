@@ -43,12 +43,16 @@ public:
         chose, applied once, as its transform. */
     void setScaleFactor(float newScale) override;
     /** Shows the editor at percent of its design size (one of the menu's sizes; others are
-        ignored) times the host's scale, and keeps the choice for every editor opened later. */
+        ignored) times the host's scale, and keeps the choice for every editor opened later once
+        the window holding the editor has grown to it. A window that has not within
+        sizeCheckMilliseconds (a host that refused the size) gets the editor back at the size
+        it had, and the choice is not kept. */
     void chooseSize(int percent);
     /** The size the user chose, in percent. */
     int getSizePercent() const { return sizePercent; }
     /** The size stored in the preferences, or 100 when they hold none of the menu's sizes. */
     static int storedSizePercent();
+    static constexpr juce::uint32 sizeCheckMilliseconds = 1000;
     /** The preferences key of the chosen size. */
     static constexpr const char* sizePreferenceKey = "EDITORSIZE";
 
@@ -86,6 +90,7 @@ private:
     bool pointerMayHaveMoved();
     void onLayoutChanged();
     void applyScale();
+    void checkChosenSize();
     void showMenu(const juce::PopupMenu::Options& options);
     void showMenuForKeyboard();
     /** A group named "Quillmere" whose menu a screen reader can open. */
@@ -115,6 +120,10 @@ private:
     juce::Rectangle<int> screenBoundsAtLookup;
     float hostScale = 1.0f;
     int sizePercent = 100;
+    // A chosen size waits for the window to grow to it; sizeBeforeChoice is where it goes back.
+    bool sizeCheckPending = false;
+    int sizeBeforeChoice = 100;
+    juce::uint32 sizeCheckDeadline = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TBIAudioProcessorEditor)
 };

@@ -47,6 +47,18 @@ juce::Rectangle<int> scaled(juce::Rectangle<int> r, int scale)
     return {r.getX() * scale, r.getY() * scale, r.getWidth() * scale, r.getHeight() * scale};
 }
 
+/** Stands for a host's window, which its wrapper sizes to the scaled editor: it grows with the
+    editor, unless it is a host that refuses. */
+struct HostWindow : juce::Component
+{
+    void childBoundsChanged(juce::Component* child) override
+    {
+        if (accepts)
+            setSize(child->getBoundsInParent().getRight(), child->getBoundsInParent().getBottom());
+    }
+    bool accepts = true;
+};
+
 /** A processor whose editors keep their preferences in a folder of the test's own, so that a
     chosen size reaches no other test. */
 struct SizedEditor : testing::Test
@@ -142,9 +154,9 @@ TEST_F(SizedEditor, TheChosenSizeMultipliesTheHostScaleOnceAndEveryLaterEditorOp
     for (const auto& c : cases)
     {
         auto editor = open();
-        // Stands for the host's window, which the wrapper sizes to the scaled editor.
-        juce::Component window;
+        HostWindow window;
         window.addAndMakeVisible(*editor);
+        window.setSize(808, 712);
         editor->setScaleFactor(c.hostScale);
         editor->chooseSize(c.percent);
         EXPECT_EQ(editor->getBoundsInParent(), juce::Rectangle<int>(0, 0, c.width, c.height))
@@ -207,4 +219,37 @@ TEST_F(SizedEditor, ANewSizeUnderAStillPointerNamesTheControlNowUnderIt)
     ASSERT_EQ(editor->getMouseXYRelative(), timeSpread);
     editor->timerCallback();
     EXPECT_EQ(label(), "TIME SPREAD") << "the readout waits for the mouse to move";
+}
+
+TEST_F(SizedEditor, AHostThatKeepsItsWindowGetsTheEditorBackWholeAndTheChoiceIsNotKept)
+{
+    auto editor = open();
+    HostWindow window;
+    window.addAndMakeVisible(*editor);
+    window.setSize(808, 712);
+    editor->chooseSize(150);
+    ASSERT_EQ(window.getWidth(), 1212);
+
+    window.accepts = false;
+    editor->chooseSize(200);
+    // While the host may still answer, the choice shows.
+    deliverMessages(static_cast<int>(TBIAudioProcessorEditor::sizeCheckMilliseconds / 2));
+    EXPECT_EQ(editor->getSizePercent(), 200);
+    deliverMessages(static_cast<int>(TBIAudioProcessorEditor::sizeCheckMilliseconds));
+    EXPECT_EQ(editor->getSizePercent(), 150);
+    EXPECT_TRUE(window.getLocalBounds().contains(editor->getBoundsInParent()))
+        << "the editor is cut off by the window the host kept";
+    int stored = 0;
+    EXPECT_TRUE(readPreference(TBIAudioProcessorEditor::sizePreferenceKey, &stored));
+    EXPECT_EQ(stored, 150);
+
+    // A host that answers late, but within the wait, keeps the new size.
+    editor->chooseSize(200);
+    deliverMessages(100);
+    window.setSize(1616, 1424);
+    deliverMessages(100);
+    EXPECT_EQ(editor->getSizePercent(), 200);
+    EXPECT_TRUE(readPreference(TBIAudioProcessorEditor::sizePreferenceKey, &stored));
+    EXPECT_EQ(stored, 200);
+    window.removeChildComponent(editor.get());
 }
