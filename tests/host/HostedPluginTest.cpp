@@ -213,3 +213,42 @@ TEST_F(HostedPlugin, OpensScalesAndClosesItsEditorTenTimesInARow)
     EXPECT_TRUE(preferences.isAChildOf(applicationData.folder));
     EXPECT_TRUE(preferences.existsAsFile()) << "the plug-in's own editor was not opened";
 }
+
+TEST_F(HostedPlugin, TheEditorEndsAtTheChosenSizeTimesTheHostsScaleOnce)
+{
+    const ScopedApplicationData applicationData;
+    ASSERT_TRUE(applicationData.isInPlace());
+    const auto preferences =
+        juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+            .getChildFile("Tallowbark/Orrery_pref.json");
+    ASSERT_TRUE(preferences.getParentDirectory().createDirectory());
+    const auto instance = load();
+
+    const struct
+    {
+        int percent;
+        float hostScale;
+        int width, height;
+    } cases[] = {{100, 1.0f, 808, 712},   {150, 1.0f, 1212, 1068}, {75, 1.0f, 606, 534},
+                 {100, 1.25f, 1010, 890}, {100, 1.5f, 1212, 1068}, {100, 2.0f, 1616, 1424},
+                 {150, 2.0f, 2424, 2136}, {125, 1.5f, 1515, 1335}, {200, 1.0f, 1616, 1424}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(
+            preferences.replaceWithText("{\"EDITORSIZE\": " + juce::String(c.percent) + "}"));
+        std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        PluginHost::deliverHostNotifications(20);
+        if (c.hostScale != 1.0f)
+        {
+            editor->setScaleFactor(c.hostScale);
+            PluginHost::deliverHostNotifications(20);
+        }
+        EXPECT_EQ(editor->getWidth(), c.width)
+            << c.percent << " % at a host scale of " << c.hostScale;
+        EXPECT_EQ(editor->getHeight(), c.height)
+            << c.percent << " % at a host scale of " << c.hostScale;
+        editor.reset();
+        PluginHost::deliverHostNotifications(20);
+    }
+}
