@@ -118,6 +118,7 @@ bench: bootstrap
 	@$(BUILD_DIR)/bench/quillmere_engine_bench
 	@$(BUILD_DIR)/bench/quillmere_engine_agreement $(AGREEMENT_MINUTES)
 	@bench/editor-idle $(BUILD_DIR)
+	@bench/editor-idle $(BUILD_DIR) 20 3 200
 
 # The Debian package, in the build folder: $(BUILD_DIR)/quillmere_1.0.0_amd64.deb.
 package: build

@@ -1,5 +1,5 @@
 // The framework's floor for an idle editor, for bench/editor-idle: a plain JUCE window of the
-// editor's size that paints once, with the editor's timers running empty callbacks (one at 62 Hz,
+// editor's size (times the percent given as the argument, 100 by default) that paints once, with the editor's timers running empty callbacks (one at 62 Hz,
 // and nine at 16 Hz for the eight knobs and the layout watcher). What Quillmere's standalone
 // program uses beyond this, with nothing changing, is its own work.
 #include "support/TestDisplay.h"
@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdlib>
 
 namespace
 {
@@ -20,7 +21,7 @@ public:
 class Face : public juce::Component
 {
 public:
-    Face() { setSize(808, 712); }
+    explicit Face(int percent) { setSize(808 * percent / 100, 712 * percent / 100); }
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::darkgrey); }
 
 private:
@@ -34,13 +35,14 @@ private:
 
 // The plug-in's JUCE code is built for a plug-in, which has no application class: the window runs
 // on the message loop directly, until the process is killed.
-int main()
+int main(int argc, char* argv[])
 {
+    const int percent = argc > 1 ? juce::jmax(1, std::atoi(argv[1])) : 100;
     // Xvfb has no window manager to intern the atoms JUCE writes.
     if (!prepareTestDisplay())
         return 1;
     const juce::ScopedJuceInitialiser_GUI juce;
-    Face window;
+    Face window(percent);
     window.addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
     window.setVisible(true);
     juce::MessageManager::getInstance()->runDispatchLoop();

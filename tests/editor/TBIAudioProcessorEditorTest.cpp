@@ -301,9 +301,16 @@ TEST_F(VST3EditorTest, ScreenshotShowsTheFaceWithTheReadout)
               1.0)
         << "the readout is not drawn";
 
-    const juce::File file(QUILLMERE_EDITOR_SCREENSHOT);
-    file.deleteFile();
-    juce::FileOutputStream stream(file);
-    ASSERT_TRUE(stream.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(shot, stream));
+    // The pictures of the README: at 100 %, and as screens at 150 % and 200 % show it.
+    for (const auto& [scale, name] : {std::pair<float, const char*>{1.0f, "editor.png"},
+                                      {1.5f, "editor-150.png"},
+                                      {2.0f, "editor-200.png"}})
+    {
+        const auto file = juce::File(QUILLMERE_EDITOR_SCREENSHOT).getSiblingFile(name);
+        file.deleteFile();
+        juce::FileOutputStream stream(file);
+        ASSERT_TRUE(stream.openedOk()) << file.getFullPathName();
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(
+            editor->createComponentSnapshot(faceBounds, true, scale), stream));
+    }
 }
