@@ -12,6 +12,8 @@ void ScaledImageComponent::paint(juce::Graphics& g)
         juce::ImageComponent::paint(g);
         return;
     }
+    const juce::Graphics::ScopedSaveState state(g);
+    ScaledArtwork::useResamplingFor(g, version, oneToOne);
     g.setOpacity(1.0f);
     g.drawImage(
         version,

@@ -12,24 +12,34 @@ namespace
 // of a cached image, and the cache itself, sees them, and they go when the image goes.
 const juce::Identifier versionsProperty("quillmereScaledVersions");
 
+/** An embedded version, decoded the first time a screen of its scale draws it: an editor at
+    100 % costs no time or memory for art it does not show. */
 struct AttachedVersion : juce::ReferenceCountedObject
 {
-    AttachedVersion(juce::Image versionImage, float versionScale)
-        : image(std::move(versionImage)), scale(versionScale)
+    AttachedVersion(const AssetData& versionAsset, float versionScale)
+        : asset(versionAsset), scale(versionScale)
     {
     }
-    juce::Image image;
+
+    const juce::Image& getImage()
+    {
+        if (!image.isValid())
+            image = juce::ImageCache::getFromMemory(asset.data, asset.size);
+        return image;
+    }
+
+    AssetData asset;
     float scale;
+    juce::Image image;
 };
 
-juce::Image decode(const std::string& fileName)
+/** The embedded bytes of that file, or nothing. */
+const AssetData* findAsset(const std::string& fileName)
 {
     if (!hasAsset(fileName))
-        return {};
+        return nullptr;
     const AssetData& asset = getAsset(fileName);
-    if (asset.data == nullptr || asset.size <= 0)
-        return {};
-    return juce::ImageCache::getFromMemory(asset.data, asset.size);
+    return asset.data != nullptr && asset.size > 0 ? &asset : nullptr;
 }
 
 /** "background.png" with "@2x" becomes "background@2x.png". */
@@ -53,17 +63,17 @@ const juce::Array<juce::var>* attachedVersions(const juce::Image& image)
 
 juce::Image load(const std::string& fileName)
 {
-    auto image = decode(fileName);
+    const auto* asset = findAsset(fileName);
+    if (asset == nullptr)
+        return {};
+    auto image = juce::ImageCache::getFromMemory(asset->data, asset->size);
     if (!image.isValid() || attachedVersions(image) != nullptr)
         return image;
 
     juce::Array<juce::var> found;
     for (const auto& version : versions)
-    {
-        auto versionImage = decode(versionFileName(fileName, version.suffix));
-        if (versionImage.isValid())
-            found.add(juce::var(new AttachedVersion(std::move(versionImage), version.scale)));
-    }
+        if (const auto* versionAsset = findAsset(versionFileName(fileName, version.suffix)))
+            found.add(juce::var(new AttachedVersion(*versionAsset, version.scale)));
     image.getProperties()->set(versionsProperty, found);
     return image;
 }
@@ -75,13 +85,22 @@ juce::Image forScale(const juce::Image& image, float physicalScale)
     constexpr float tolerance = 0.01f;
     if (attached == nullptr || attached->isEmpty() || physicalScale <= 1.0f + tolerance)
         return image;
+    auto* chosen = dynamic_cast<AttachedVersion*>(attached->getLast().getObject());
     for (const auto& entry : *attached)
-    {
-        const auto* version = dynamic_cast<AttachedVersion*>(entry.getObject());
-        if (version != nullptr && std::abs(version->scale - physicalScale) <= tolerance)
-            return version->image;
-    }
-    return dynamic_cast<AttachedVersion*>(attached->getLast().getObject())->image;
+        if (auto* version = dynamic_cast<AttachedVersion*>(entry.getObject());
+            version != nullptr && std::abs(version->scale - physicalScale) <= tolerance)
+            chosen = version;
+    // Art that does not decode is drawn from the 1x image, as before it existed.
+    const auto& version = chosen != nullptr ? chosen->getImage() : image;
+    return version.isValid() ? version : image;
+}
+
+void useResamplingFor(juce::Graphics& g, const juce::Image& version, const juce::Image& image)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (image.isValid() && version.getWidth() != image.getWidth() &&
+        version.getWidth() == juce::roundToInt((float)image.getWidth() * scale))
+        g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
 }
 
 void draw(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> destination,
@@ -100,6 +119,8 @@ void draw(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> dest
     const auto versionSource = source.toFloat()
                                    .transformedBy(juce::AffineTransform::scale(scaleX, scaleY))
                                    .getSmallestIntegerContainer();
+    const juce::Graphics::ScopedSaveState state(g);
+    useResamplingFor(g, version, image);
     g.drawImage(version.getClippedImage(versionSource), destination.toFloat(),
                 juce::RectanglePlacement::stretchToFit);
 }
