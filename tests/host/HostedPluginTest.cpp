@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace
 {
 const juce::File bundle{QUILLMERE_VST3_BUNDLE};
@@ -32,6 +39,44 @@ struct HostedPlugin : testing::Test
     }
 };
 
+#if JUCE_WINDOWS
+/** Under the test of screen scales, this process stands for a DAW aware of each screen's scale,
+    as current Windows DAWs are: JUCE's hosting takes a process for one when it is an application,
+    and nothing here ever creates the application. */
+juce::JUCEApplicationBase* noApplication()
+{
+    return nullptr;
+}
+const bool awareOfScreenScales = []
+{
+    if (juce::SystemStats::getEnvironmentVariable("QUILLMERE_SCREEN_SCALE", {}).isNotEmpty())
+        juce::JUCEApplicationBase::createInstance = noApplication;
+    return true;
+}();
+
+/** The largest client area among a window's descendants, in physical pixels: the plug-in's own
+    window inside the host's. */
+juce::Rectangle<int> largestChildWindow(void* handle)
+{
+    juce::Rectangle<int> largest;
+    EnumChildWindows(
+        static_cast<HWND>(handle),
+        [](HWND child, LPARAM found) -> BOOL
+        {
+            RECT r;
+            if (GetClientRect(child, &r))
+            {
+                auto& largestSoFar = *reinterpret_cast<juce::Rectangle<int>*>(found);
+                if ((r.right - r.left) * (r.bottom - r.top) >
+                    largestSoFar.getWidth() * largestSoFar.getHeight())
+                    largestSoFar = {0, 0, r.right - r.left, r.bottom - r.top};
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&largest));
+    return largest;
+}
+#endif
 } // namespace
 
 TEST_F(HostedPlugin, FactoryPublishesTheIdentity)
@@ -252,3 +297,51 @@ TEST_F(HostedPlugin, TheEditorEndsAtTheChosenSizeTimesTheHostsScaleOnce)
         PluginHost::deliverHostNotifications(20);
     }
 }
+
+#if JUCE_WINDOWS
+// Windows gives the screen's scale to the window itself (on Linux hosts pass it as the content
+// scale, as above). The Windows tests run this under wine at several screen scales.
+TEST_F(HostedPlugin, OnTheScreenTheEditorTakesTheScreensScaleOnce)
+{
+    const ScopedApplicationData applicationData;
+    ASSERT_TRUE(applicationData.isInPlace());
+    const auto preferences =
+        juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+            .getChildFile("Tallowbark/Orrery_pref.json");
+    ASSERT_TRUE(preferences.getParentDirectory().createDirectory());
+    const auto instance = load();
+    const auto screenScale = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->scale;
+    // Set by the test that runs this on screens of several scales.
+    const auto expectedScale =
+        juce::SystemStats::getEnvironmentVariable("QUILLMERE_SCREEN_SCALE", {});
+    if (expectedScale.isNotEmpty())
+    {
+        ASSERT_DOUBLE_EQ(screenScale, expectedScale.getDoubleValue());
+    }
+
+    for (const int percent : {100, 150})
+    {
+        ASSERT_TRUE(preferences.replaceWithText("{\"EDITORSIZE\": " + juce::String(percent) + "}"));
+        std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        PluginHost::deliverHostNotifications(500);
+
+        // In physical pixels: the design size times the chosen size times the screen's scale,
+        // each once.
+        const auto width = juce::roundToInt(808.0 * screenScale * percent / 100.0);
+        const auto height = juce::roundToInt(712.0 * screenScale * percent / 100.0);
+        EXPECT_NEAR(editor->getWidth() * screenScale, width, 1.0)
+            << percent << " % on a screen at " << screenScale;
+        EXPECT_NEAR(editor->getHeight() * screenScale, height, 1.0)
+            << percent << " % on a screen at " << screenScale;
+        const auto plugInWindow = largestChildWindow(editor->getPeer()->getNativeHandle());
+        EXPECT_EQ(plugInWindow.getWidth(), width) << percent << " % on a screen at " << screenScale;
+        EXPECT_EQ(plugInWindow.getHeight(), height)
+            << percent << " % on a screen at " << screenScale;
+        editor.reset();
+        PluginHost::deliverHostNotifications(50);
+    }
+}
+#endif
