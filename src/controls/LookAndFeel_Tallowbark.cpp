@@ -106,10 +106,19 @@ void LookAndFeel_Tallowbark::drawRotarySlider(juce::Graphics& g, int x, int y, i
     const auto frame = knob->getFrameIndex();
     if (frame < 0)
         return;
-    ScaledArtwork::draw(
-        g, knob->filmstripImage,
-        {x + knob->imagePosition.x, y + knob->imagePosition.y, knob->frameWidth, knob->frameHeight},
-        {0, frame * knob->frameHeight, knob->frameWidth, knob->frameHeight});
+    const juce::Rectangle<int> area{x + knob->imagePosition.x, y + knob->imagePosition.y,
+                                    knob->frameWidth, knob->frameHeight};
+    ScaledArtwork::draw(g, knob->filmstripImage, area,
+                        {0, frame * knob->frameHeight, knob->frameWidth, knob->frameHeight});
+    if (knob->hasKeyboardFocus(false))
+        drawFocusRing(g, area.toFloat().reduced(1.0f), (float)area.getWidth() * 0.5f);
+}
+
+void LookAndFeel_Tallowbark::drawFocusRing(juce::Graphics& g, juce::Rectangle<float> area,
+                                           float cornerSize)
+{
+    g.setColour(juce::Colour(focusRingColour));
+    g.drawRoundedRectangle(area, cornerSize, 1.5f);
 }
 
 void LookAndFeel_Tallowbark::drawImageButton(juce::Graphics& g, juce::Image* image, int imageX,
@@ -124,6 +133,9 @@ void LookAndFeel_Tallowbark::drawImageButton(juce::Graphics& g, juce::Image* ima
             : juce::Image();
     juce::LookAndFeel_V3::drawImageButton(g, image != nullptr ? &version : nullptr, imageX, imageY,
                                           imageW, imageH, overlayColour, imageOpacity, button);
+    if (button.hasKeyboardFocus(false))
+        drawFocusRing(
+            g, juce::Rectangle<int>(imageX, imageY, imageW, imageH).toFloat().reduced(1.0f), 5.0f);
 }
 
 int LookAndFeel_Tallowbark::getSliderThumbRadius(juce::Slider&)

@@ -75,6 +75,16 @@ bool TBIKnob::keyPressed(const juce::KeyPress& key)
     return true;
 }
 
+void TBIKnob::focusGained(FocusChangeType)
+{
+    repaint();
+}
+
+void TBIKnob::focusLost(FocusChangeType)
+{
+    repaint();
+}
+
 juce::String TBIKnob::getReadoutText() const
 {
     const auto text = parameter->getCurrentValueAsText();

@@ -36,6 +36,9 @@ public:
     /** Arrows move one keyboard step, page keys ten (at least one whole step), home and end go
         to the ends of the range; each press is one gesture. */
     bool keyPressed(const juce::KeyPress& key) override;
+    /** Shows or hides the focus ring. */
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
     /** The parameter's value as the readout shows it: its text, through valueTextTransform, and
         the suffix. */
     juce::String getReadoutText() const;

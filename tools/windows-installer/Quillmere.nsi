@@ -20,6 +20,9 @@ OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\${PRODUCT}"
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
+; The three programs share most of their bytes (the engine, the framework, the artwork): a
+; dictionary larger than any one of them lets the solid archive hold those bytes once.
+SetCompressorDictSize 64
 
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
