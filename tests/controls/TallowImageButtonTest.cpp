@@ -1,6 +1,7 @@
 #include "ControlsTestSupport.h"
 
 #include "controls/TallowImageButton.h"
+#include "support/ImageMeasures.h"
 
 #include <BinaryData.h>
 
@@ -35,16 +36,6 @@ juce::Image paint(juce::Component& component)
     return image;
 }
 
-bool samePixels(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
-}
 } // namespace
 
 TEST(TallowImageButton, TheEditorsStemNamesNoResourceSoItStartsWithoutImages)

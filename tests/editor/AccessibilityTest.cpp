@@ -3,6 +3,7 @@
 
 #include "controls/TallowImageButton.h"
 #include "controls/TextureKnob.h"
+#include "support/ImageMeasures.h"
 
 #include <vector>
 
@@ -177,22 +178,15 @@ TEST_F(Accessibility, TheControlWithTheKeyboardIsRingedAndOnlyIt)
 {
     const auto picture = [this](const char* name)
     { return editor->createComponentSnapshot(child(name)->getBounds()); };
-    const auto differing = [](const juce::Image& a, const juce::Image& b)
-    {
-        int count = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
-        return count;
-    };
     const auto knobAlone = picture("Feedback Knob");
     const auto buttonAlone = picture("Shift In Feedback");
 
     child("Feedback Knob")->grabKeyboardFocus();
     ASSERT_TRUE(child("Feedback Knob")->hasKeyboardFocus(false));
-    EXPECT_GT(differing(picture("Feedback Knob"), knobAlone), 100) << "no ring on the knob";
+    EXPECT_GT(differingPixels(picture("Feedback Knob"), knobAlone), 100) << "no ring on the knob";
 
     child("Shift In Feedback")->grabKeyboardFocus();
-    EXPECT_GT(differing(picture("Shift In Feedback"), buttonAlone), 100) << "no ring on the button";
-    EXPECT_EQ(differing(picture("Feedback Knob"), knobAlone), 0) << "the knob keeps its ring";
+    EXPECT_GT(differingPixels(picture("Shift In Feedback"), buttonAlone), 100)
+        << "no ring on the button";
+    EXPECT_EQ(differingPixels(picture("Feedback Knob"), knobAlone), 0) << "the knob keeps its ring";
 }

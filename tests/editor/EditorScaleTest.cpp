@@ -4,9 +4,9 @@
 #include "controls/TextureKnob.h"
 #include "preferences/Preferences.h"
 #include "resources/ScaledArtwork.h"
+#include "support/ImageMeasures.h"
 #include "support/ScopedApplicationData.h"
 
-#include <cmath>
 #include <memory>
 
 namespace
@@ -15,32 +15,6 @@ const juce::Rectangle<int> faceBounds{0, 0, 808, 712};
 const char* const knobNames[] = {"Wet Knob",        "Dry Knob",         "Delay Count Knob",
                                  "Delay Time Knob", "Time Spread Knob", "Feedback Knob",
                                  "Shift Knob",      "Shift Style Knob"};
-
-bool samePixels(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
-}
-
-/** Mean absolute Laplacian of the brightness per pixel, 0 to 1020: how much fine detail a
-    picture has. */
-double meanLaplacian(const juce::Image& image)
-{
-    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
-    auto brightness = [&pixels](int x, int y)
-    { return 255.0 * pixels.getPixelColour(x, y).getPerceivedBrightness(); };
-    double sum = 0.0;
-    for (int y = 1; y + 1 < image.getHeight(); ++y)
-        for (int x = 1; x + 1 < image.getWidth(); ++x)
-            sum += std::abs(brightness(x - 1, y) + brightness(x + 1, y) + brightness(x, y - 1) +
-                            brightness(x, y + 1) - 4.0 * brightness(x, y));
-    return sum / ((image.getWidth() - 2) * (image.getHeight() - 2));
-}
 
 juce::Rectangle<int> scaled(juce::Rectangle<int> r, int scale)
 {

@@ -4,6 +4,7 @@
 #include "controls/TallowImageButton.h"
 #include "controls/TextureKnob.h"
 #include "preferences/Preferences.h"
+#include "support/ImageMeasures.h"
 
 #include <BinaryData.h>
 
@@ -15,21 +16,6 @@ using Kind = HostRecorder::Kind;
 namespace
 {
 const juce::Rectangle<int> faceBounds{0, 0, 808, 712};
-
-/** Mean absolute difference of the colour channels of two images of the same size, 0 to 255. */
-double meanDifference(const juce::Image& a, const juce::Image& b)
-{
-    double sum = 0.0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt(x, y);
-            const auto q = b.getPixelAt(x, y);
-            sum += std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen()) +
-                   std::abs(p.getBlue() - q.getBlue());
-        }
-    return sum / (3.0 * a.getWidth() * a.getHeight());
-}
 
 /** The part of image at r, rescaled to size. */
 juce::Image region(const juce::Image& image, juce::Rectangle<int> r, juce::Rectangle<int> size)

@@ -32,6 +32,13 @@ struct HostedPlugin : testing::Test
         instance.processBlock(buffer, midi);
     }
 
+    /** The plug-in's preferences file in the application-data folder in use. */
+    static juce::File preferencesFile()
+    {
+        return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+            .getChildFile("Tallowbark/Orrery_pref.json");
+    }
+
     static void setPostLimiter(juce::AudioPluginInstance& instance, bool on)
     {
         auto& parameter = PluginHost::parameter(instance, "Post Limiter");
@@ -252,9 +259,7 @@ TEST_F(HostedPlugin, OpensScalesAndClosesItsEditorTenTimesInARow)
         PluginHost::deliverHostNotifications(20);
         EXPECT_EQ(instance->getActiveEditor(), nullptr) << "opening " << opening;
     }
-    const auto preferences =
-        juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-            .getChildFile("Tallowbark/Orrery_pref.json");
+    const auto preferences = preferencesFile();
     EXPECT_TRUE(preferences.isAChildOf(applicationData.folder));
     EXPECT_TRUE(preferences.existsAsFile()) << "the plug-in's own editor was not opened";
 }
@@ -263,9 +268,7 @@ TEST_F(HostedPlugin, TheEditorEndsAtTheChosenSizeTimesTheHostsScaleOnce)
 {
     const ScopedApplicationData applicationData;
     ASSERT_TRUE(applicationData.isInPlace());
-    const auto preferences =
-        juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-            .getChildFile("Tallowbark/Orrery_pref.json");
+    const auto preferences = preferencesFile();
     ASSERT_TRUE(preferences.getParentDirectory().createDirectory());
     const auto instance = load();
 
@@ -305,9 +308,7 @@ TEST_F(HostedPlugin, OnTheScreenTheEditorTakesTheScreensScaleOnce)
 {
     const ScopedApplicationData applicationData;
     ASSERT_TRUE(applicationData.isInPlace());
-    const auto preferences =
-        juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-            .getChildFile("Tallowbark/Orrery_pref.json");
+    const auto preferences = preferencesFile();
     ASSERT_TRUE(preferences.getParentDirectory().createDirectory());
     const auto instance = load();
     const auto screenScale = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->scale;

@@ -1,4 +1,5 @@
 #include "resources/AssetTable.h"
+#include "support/ImageMeasures.h"
 
 #include <BinaryData.h>
 
@@ -29,31 +30,6 @@ juce::Rectangle<int> boundsOf(const juce::var& entry)
 {
     const auto bounds = entry.getProperty("bounds", {});
     return { (int) bounds["x"], (int) bounds["y"], (int) bounds["w"], (int) bounds["h"] };
-}
-
-/** Mean absolute difference of the colour channels of two images of the same size, 0 to 255. */
-double meanDifference(const juce::Image& a, const juce::Image& b)
-{
-    double sum = 0.0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt(x, y);
-            const auto q = b.getPixelAt(x, y);
-            sum += std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen()) + std::abs(p.getBlue() - q.getBlue());
-        }
-    return sum / (3.0 * a.getWidth() * a.getHeight());
-}
-
-/** Mean absolute Laplacian of the brightness per pixel, 0 to 1020: how much fine detail a picture has. */
-double meanLaplacian(const juce::Image& image)
-{
-    double sum = 0.0;
-    auto brightness = [&image](int x, int y) { return 255.0 * image.getPixelAt(x, y).getPerceivedBrightness(); };
-    for (int y = 1; y + 1 < image.getHeight(); ++y)
-        for (int x = 1; x + 1 < image.getWidth(); ++x)
-            sum += std::abs(brightness(x - 1, y) + brightness(x + 1, y) + brightness(x, y - 1) + brightness(x, y + 1) - 4.0 * brightness(x, y));
-    return sum / ((image.getWidth() - 2) * (image.getHeight() - 2));
 }
 
 /** Mean perceived brightness (0 to 1) of an area of an image. */

@@ -1,4 +1,5 @@
 #include "resources/ScaledArtwork.h"
+#include "support/ImageMeasures.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -19,16 +20,6 @@ juce::Image drawnAt(float scale, const juce::Image& image, juce::Rectangle<int> 
     return picture;
 }
 
-bool samePixels(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
-}
 } // namespace
 
 TEST(ScaledArtwork, TakesTheVersionMadeForTheScaleOrTheLargestOne)
