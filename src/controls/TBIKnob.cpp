@@ -55,7 +55,7 @@ bool TBIKnob::keyPressed(const juce::KeyPress& key)
     if (key.getModifiers().isAnyModifierKeyDown())
         return false;
     const auto step = getKeyboardStep();
-    const auto page = juce::jmax(step * 10.0, getInterval() == 1.0 ? 1.0 : 0.0);
+    const auto page = step * 10.0;
     const auto value = getValue();
     const auto code = key.getKeyCode();
     if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)

@@ -33,8 +33,8 @@ public:
     void valueChanged() override;
     /** Moves the knob to the parameter's value unless the user holds the mouse button on it. */
     void timerCallback() override;
-    /** Arrows move one keyboard step, page keys ten (at least one whole step), home and end go
-        to the ends of the range; each press is one gesture. */
+    /** Arrows move one keyboard step, page keys ten, home and end go to the ends of the range;
+        each press is one gesture. */
     bool keyPressed(const juce::KeyPress& key) override;
     /** Shows or hides the focus ring. */
     void focusGained(FocusChangeType cause) override;

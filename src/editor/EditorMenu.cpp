@@ -2,6 +2,7 @@
 
 #include "processor/InstanceStorage.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -41,6 +42,12 @@ juce::PopupMenu EditorMenu::build(juce::LookAndFeel& lookAndFeel, int currentSiz
     menu.addSubMenu("Size", sizes);
     menu.addSubMenu("Software We Use", credits);
     return menu;
+}
+
+bool EditorMenu::offersSize(int percent)
+{
+    return std::find(std::begin(sizePercents), std::end(sizePercents), percent) !=
+           std::end(sizePercents);
 }
 
 void EditorMenu::perform(int itemId) const

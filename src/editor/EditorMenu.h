@@ -30,6 +30,8 @@ public:
 
     /** The sizes the editor offers, in percent of its design size. */
     static constexpr int sizePercents[] = {75, 100, 125, 150, 200};
+    /** Whether percent is one of sizePercents. */
+    static bool offersSize(int percent);
 
     using UrlOpener = std::function<void(const juce::URL&)>;
     using SizeChooser = std::function<void(int percent)>;

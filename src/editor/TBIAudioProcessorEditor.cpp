@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <iterator>
 
 namespace
 {
@@ -331,8 +330,7 @@ void TBIAudioProcessorEditor::setScaleFactor(float newScale)
 
 void TBIAudioProcessorEditor::chooseSize(int percent)
 {
-    if (std::find(std::begin(EditorMenu::sizePercents), std::end(EditorMenu::sizePercents),
-                  percent) == std::end(EditorMenu::sizePercents))
+    if (!EditorMenu::offersSize(percent))
         return;
     if (!sizeCheckPending)
         sizeBeforeChoice = sizePercent;
@@ -368,11 +366,8 @@ void TBIAudioProcessorEditor::checkChosenSize()
 int TBIAudioProcessorEditor::storedSizePercent()
 {
     int stored = 0;
-    if (readPreference(sizePreferenceKey, &stored) &&
-        std::find(std::begin(EditorMenu::sizePercents), std::end(EditorMenu::sizePercents),
-                  stored) != std::end(EditorMenu::sizePercents))
-        return stored;
-    return 100;
+    return readPreference(sizePreferenceKey, &stored) && EditorMenu::offersSize(stored) ? stored
+                                                                                        : 100;
 }
 
 void TBIAudioProcessorEditor::applyScale()

@@ -236,6 +236,26 @@ TEST_F(EditorTest, ADroppedLayoutMovesTheControlsResizesTheReadoutAndMovesTheHov
     file.deleteFile();
 }
 
+TEST_F(EditorTest, ALayoutChangeUnderAStillPointerNamesTheControlNowUnderIt)
+{
+    pointAt({46, 46});
+    editor->timerCallback();
+    EXPECT_EQ(childAs<juce::Label>("LastParam")->getText(), "") << "nothing is there yet";
+
+    auto text = Layout::embeddedLayoutText();
+    const std::string wetCorner = "\"x\": 457, \"y\": 82";
+    ASSERT_NE(text.find(wetCorner), std::string::npos);
+    text.replace(text.find(wetCorner), wetCorner.size(), "\"x\": 10, \"y\": 10");
+    const auto file = juce::File::createTempFile(".json");
+    ASSERT_TRUE(file.replaceWithText(juce::String::fromUTF8(text.c_str())));
+    editor->filesDropped({file.getFullPathName()}, 0, 0);
+
+    editor->timerCallback();
+    EXPECT_EQ(childAs<juce::Label>("LastParam")->getText(), "WET")
+        << "the readout waits for the mouse to move";
+    file.deleteFile();
+}
+
 TEST_F(EditorTest, At200PercentTheEditorCoversTwiceItsSizeAndShowsTheWholeFace)
 {
     const auto face = editor->createComponentSnapshot(faceBounds);
