@@ -9,6 +9,9 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include <cstdint>
+#include <vector>
 #endif
 
 namespace
@@ -61,27 +64,61 @@ const bool awareOfScreenScales = []
     return true;
 }();
 
-/** The largest client area among a window's descendants, in physical pixels: the plug-in's own
-    window inside the host's. */
-juce::Rectangle<int> largestChildWindow(void* handle)
+/** The largest window among a window's descendants: the plug-in's own window inside the host's. */
+HWND largestChildWindow(void* handle)
 {
-    juce::Rectangle<int> largest;
+    struct Largest
+    {
+        HWND window = nullptr;
+        long area = 0;
+    } largest;
     EnumChildWindows(
         static_cast<HWND>(handle),
         [](HWND child, LPARAM found) -> BOOL
         {
             RECT r;
-            if (GetClientRect(child, &r))
-            {
-                auto& largestSoFar = *reinterpret_cast<juce::Rectangle<int>*>(found);
-                if ((r.right - r.left) * (r.bottom - r.top) >
-                    largestSoFar.getWidth() * largestSoFar.getHeight())
-                    largestSoFar = {0, 0, r.right - r.left, r.bottom - r.top};
-            }
+            auto& largestSoFar = *reinterpret_cast<Largest*>(found);
+            if (GetClientRect(child, &r) &&
+                (r.right - r.left) * (r.bottom - r.top) > largestSoFar.area)
+                largestSoFar = {child, (r.right - r.left) * (r.bottom - r.top)};
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&largest));
-    return largest;
+    return largest.window;
+}
+
+/** What the screen shows in a rectangle of physical pixels, one 0x00RRGGBB value a pixel. */
+std::vector<std::uint32_t> screenPixels(const RECT& area)
+{
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    SelectObject(memory, previous);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+int differingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        count += (a[i] & 0xffffff) != (b[i] & 0xffffff) ? 1 : 0;
+    return count;
 }
 #endif
 } // namespace
@@ -304,7 +341,7 @@ TEST_F(HostedPlugin, TheEditorEndsAtTheChosenSizeTimesTheHostsScaleOnce)
 #if JUCE_WINDOWS
 // Windows gives the screen's scale to the window itself (on Linux hosts pass it as the content
 // scale, as above). The Windows tests run this under wine at several screen scales.
-TEST_F(HostedPlugin, OnTheScreenTheEditorTakesTheScreensScaleOnce)
+TEST_F(HostedPlugin, OnTheScreenTheEditorTakesTheScreensScaleOnceAndThePointerFindsItsKnobs)
 {
     const ScopedApplicationData applicationData;
     ASSERT_TRUE(applicationData.isInPlace());
@@ -326,6 +363,7 @@ TEST_F(HostedPlugin, OnTheScreenTheEditorTakesTheScreensScaleOnce)
         std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
         ASSERT_NE(editor, nullptr);
         editor->addToDesktop(0);
+        editor->setTopLeftPosition(40, 40);
         editor->setVisible(true);
         PluginHost::deliverHostNotifications(500);
 
@@ -337,10 +375,43 @@ TEST_F(HostedPlugin, OnTheScreenTheEditorTakesTheScreensScaleOnce)
             << percent << " % on a screen at " << screenScale;
         EXPECT_NEAR(editor->getHeight() * screenScale, height, 1.0)
             << percent << " % on a screen at " << screenScale;
-        const auto plugInWindow = largestChildWindow(editor->getPeer()->getNativeHandle());
-        EXPECT_EQ(plugInWindow.getWidth(), width) << percent << " % on a screen at " << screenScale;
-        EXPECT_EQ(plugInWindow.getHeight(), height)
+        HWND plugInWindow = largestChildWindow(editor->getPeer()->getNativeHandle());
+        ASSERT_NE(plugInWindow, nullptr);
+        RECT frame;
+        ASSERT_TRUE(GetWindowRect(plugInWindow, &frame));
+        EXPECT_EQ(frame.right - frame.left, width)
             << percent << " % on a screen at " << screenScale;
+        EXPECT_EQ(frame.bottom - frame.top, height)
+            << percent << " % on a screen at " << screenScale;
+
+        // The pointer on a knob, in the plug-in's window, names it in the readout.
+        const auto scale = screenScale * percent / 100.0;
+        const auto onScreen = [&frame, scale](int x, int y)
+        {
+            return POINT{frame.left + juce::roundToInt(x * scale),
+                         frame.top + juce::roundToInt(y * scale)};
+        };
+        const RECT readout{onScreen(604, 0).x, onScreen(604, 0).y, onScreen(804, 60).x,
+                           onScreen(804, 60).y};
+        const auto readoutWith = [&](POINT pointer)
+        {
+            for (const int step : {12, 8, 4, 0})
+            {
+                SetCursorPos(pointer.x + step, pointer.y + step);
+                PluginHost::deliverHostNotifications(100);
+            }
+            PluginHost::deliverHostNotifications(1000);
+            return screenPixels(readout);
+        };
+        const auto away = readoutWith({5, 5});
+        const auto overShift = readoutWith(onScreen(618, 205));
+        const auto overFeedback = readoutWith(onScreen(335, 341));
+        EXPECT_GT(differingPixels(away, overShift), 100)
+            << "nothing named over the Shift knob at " << percent << " % on a screen at "
+            << screenScale;
+        EXPECT_GT(differingPixels(overShift, overFeedback), 50)
+            << "the same name over the Feedback knob at " << percent << " % on a screen at "
+            << screenScale;
         editor.reset();
         PluginHost::deliverHostNotifications(50);
     }

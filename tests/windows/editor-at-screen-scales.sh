@@ -4,14 +4,14 @@
 # the scale, its face drawn from the art for that scale, and the pointer over a knob names that
 # knob in the readout. Then the VST3, hosted by HOST_TESTS (quillmere_host_tests.exe), on the same
 # screen: its window is 808 by 712 times the scale (and times 150 % when that size is chosen),
-# physical pixels, not scaled twice. Runs in a fresh wine prefix of its own, whose server starts anew at each
+# physical pixels, not scaled twice, and the pointer on a knob there names it in the readout. Runs in a fresh wine prefix of its own, whose server starts anew at each
 # scale (a running one keeps the scale it started with), on a screen large enough for the window at
 # 200 %, and leaves the editor's pictures in FOLDER/editor-<percent>.png.
 # Usage: editor-at-screen-scales.sh STANDALONE_PROGRAM HOST_TESTS IMAGES_FOLDER FOLDER
 set -euo pipefail
 if [ -z "${QUILLMERE_EDITOR_SCREEN:-}" ]; then
     export QUILLMERE_EDITOR_SCREEN=1
-    exec xvfb-run -a -s "-screen 0 1920x1600x24" "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 2600x2200x24" "$0" "$@"
 fi
 program=$1
 hostTests=$2
@@ -45,6 +45,7 @@ pointAt() {
     sleep 1.5
 }
 
+hostedTest=HostedPlugin.OnTheScreenTheEditorTakesTheScreensScaleOnceAndThePointerFindsItsKnobs
 status=0
 for case in "120 1.25 2x 2" "144 1.5 1.5x 1.5" "192 2 2x 2"; do
     read -r dpi scale art artScale <<<"$case"
@@ -90,7 +91,7 @@ for case in "120 1.25 2x 2" "144 1.5 1.5x 1.5" "192 2 2x 2"; do
     wait "$pid" 2>/dev/null || true
     pid=
 
-    QUILLMERE_SCREEN_SCALE=$scale wine "$hostTests" --gtest_filter=HostedPlugin.OnTheScreenTheEditorTakesTheScreensScaleOnce \
+    QUILLMERE_SCREEN_SCALE=$scale wine "$hostTests" --gtest_filter="$hostedTest" \
         --gtest_brief=1 >"$folder/hosted-$percent.log" 2>&1 ||
         { echo "$percent %: the hosted VST3's editor:"; cat "$folder/hosted-$percent.log"; status=1; }
 done
