@@ -11,8 +11,7 @@
     screen shows the 2x art pixel for pixel instead of the 1x art stretched. */
 namespace ScaledArtwork
 {
-/** The pixel scales of the embedded versions, ascending, and the suffixes their file names carry.
- */
+/** The embedded versions' pixel scales, ascending, and their file names' suffixes. */
 struct Version
 {
     float scale;
@@ -25,9 +24,9 @@ inline constexpr Version versions[] = {{1.5f, "@1.5x"}, {2.0f, "@2x"}};
 juce::Image load(const std::string& fileName);
 
 /** The version of image drawn for physicalScale: the one made for exactly that scale, else the
-    largest one, reduced (which keeps more detail than a version of a nearer scale: 2x art at
-    125 % measures a sixth more detail than 1.5x art there); the image itself at scales up to 1 or
-   when it has none. */
+    largest one, reduced, which keeps more detail than a version of a nearer scale (2x art at
+    125 % measures a sixth more detail than 1.5x art there). The image itself at scales up to 1,
+    or when it has no versions. */
 juce::Image forScale(const juce::Image& image, float physicalScale);
 
 /** Sets g to copy a version's pixels one to one where it is the art for g's scale (nearest
