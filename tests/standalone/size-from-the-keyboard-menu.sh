@@ -40,9 +40,10 @@ before="$WIDTH $HEIGHT"
 # "Reset All to Default", "Fuck Me Up", "Size" and "Software We Use".
 xdotool mousemove $((X + 100)) $((Y + 200)) click 1
 sleep 0.5
+# A menu window takes a moment to map; keys sent before it would go to the editor.
 for key in Tab shift+F10 Down Down Down Right Down Down Down Down Return; do
     xdotool key "$key"
-    sleep 0.3
+    case $key in shift+F10 | Right) sleep 1 ;; *) sleep 0.3 ;; esac
 done
 sleep 1.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
