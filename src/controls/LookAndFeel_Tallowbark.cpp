@@ -126,13 +126,14 @@ void LookAndFeel_Tallowbark::drawImageButton(juce::Graphics& g, juce::Image* ima
                                              const juce::Colour& overlayColour, float imageOpacity,
                                              juce::ImageButton& button)
 {
-    // The base fits whichever image it gets into the same rectangle.
-    auto version =
-        image != nullptr
-            ? ScaledArtwork::forScale(*image, g.getInternalContext().getPhysicalPixelScaleFactor())
-            : juce::Image();
-    juce::LookAndFeel_V3::drawImageButton(g, image != nullptr ? &version : nullptr, imageX, imageY,
-                                          imageW, imageH, overlayColour, imageOpacity, button);
+    {
+        // The base fits whichever image it gets into the same rectangle.
+        const juce::Graphics::ScopedSaveState state(g);
+        auto version = image != nullptr ? ScaledArtwork::prepareToDraw(g, *image) : juce::Image();
+        juce::LookAndFeel_V3::drawImageButton(g, image != nullptr ? &version : nullptr, imageX,
+                                              imageY, imageW, imageH, overlayColour, imageOpacity,
+                                              button);
+    }
     if (button.hasKeyboardFocus(false))
         drawFocusRing(
             g, juce::Rectangle<int>(imageX, imageY, imageW, imageH).toFloat().reduced(1.0f), 5.0f);

@@ -5,15 +5,13 @@
 void ScaledImageComponent::paint(juce::Graphics& g)
 {
     const auto& oneToOne = getImage();
-    const auto version =
-        ScaledArtwork::forScale(oneToOne, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const juce::Graphics::ScopedSaveState state(g);
+    const auto version = ScaledArtwork::prepareToDraw(g, oneToOne);
     if (version.getWidth() == oneToOne.getWidth())
     {
         juce::ImageComponent::paint(g);
         return;
     }
-    const juce::Graphics::ScopedSaveState state(g);
-    ScaledArtwork::useResamplingFor(g, version, oneToOne);
     g.setOpacity(1.0f);
     g.drawImage(
         version,

@@ -9,7 +9,8 @@ struct InstanceStorage;
 
 /** The editor's right-click menu: reset, randomize, three entries that do nothing yet, the
     editor's size, and the credits pages. Building the menu and acting on the chosen item are
-   separate, so that the menu can be shown asynchronously and outlive the editor that opened it. */
+    kept apart, so that the menu can be shown asynchronously and outlive the editor that opened
+    it. */
 class EditorMenu
 {
 public:

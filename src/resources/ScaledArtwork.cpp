@@ -59,6 +59,34 @@ const juce::Array<juce::var>* attachedVersions(const juce::Image& image)
     const auto* value = properties->getVarPointer(versionsProperty);
     return value != nullptr ? value->getArray() : nullptr;
 }
+/** The image to draw at a scale, and whether it is a version made for exactly that scale. */
+struct Choice
+{
+    juce::Image image;
+    bool madeForTheScale = false;
+};
+
+Choice choose(const juce::Image& image, float physicalScale)
+{
+    const auto* attached = attachedVersions(image);
+    // A hair of tolerance: a context's scale comes out of float transforms.
+    constexpr float tolerance = 0.01f;
+    if (attached == nullptr || attached->isEmpty() || physicalScale <= 1.0f + tolerance)
+        return {image};
+    auto* chosen = dynamic_cast<AttachedVersion*>(attached->getLast().getObject());
+    bool exact = false;
+    for (const auto& entry : *attached)
+        if (auto* version = dynamic_cast<AttachedVersion*>(entry.getObject());
+            version != nullptr && std::abs(version->scale - physicalScale) <= tolerance)
+        {
+            chosen = version;
+            exact = true;
+        }
+    // Art that does not decode is drawn from the 1x image, as before it existed.
+    if (chosen == nullptr || !chosen->getImage().isValid())
+        return {image};
+    return {chosen->getImage(), exact};
+}
 } // namespace
 
 juce::Image load(const std::string& fileName)
@@ -80,33 +108,22 @@ juce::Image load(const std::string& fileName)
 
 juce::Image forScale(const juce::Image& image, float physicalScale)
 {
-    const auto* attached = attachedVersions(image);
-    // A hair of tolerance: a context's scale comes out of float transforms.
-    constexpr float tolerance = 0.01f;
-    if (attached == nullptr || attached->isEmpty() || physicalScale <= 1.0f + tolerance)
-        return image;
-    auto* chosen = dynamic_cast<AttachedVersion*>(attached->getLast().getObject());
-    for (const auto& entry : *attached)
-        if (auto* version = dynamic_cast<AttachedVersion*>(entry.getObject());
-            version != nullptr && std::abs(version->scale - physicalScale) <= tolerance)
-            chosen = version;
-    // Art that does not decode is drawn from the 1x image, as before it existed.
-    const auto& version = chosen != nullptr ? chosen->getImage() : image;
-    return version.isValid() ? version : image;
+    return choose(image, physicalScale).image;
 }
 
-void useResamplingFor(juce::Graphics& g, const juce::Image& version, const juce::Image& image)
+juce::Image prepareToDraw(juce::Graphics& g, const juce::Image& image)
 {
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (image.isValid() && version.getWidth() != image.getWidth() &&
-        version.getWidth() == juce::roundToInt((float)image.getWidth() * scale))
+    const auto choice = choose(image, g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (choice.madeForTheScale)
         g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    return choice.image;
 }
 
 void draw(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> destination,
           juce::Rectangle<int> source)
 {
-    const auto version = forScale(image, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const juce::Graphics::ScopedSaveState state(g);
+    const auto version = prepareToDraw(g, image);
     if (version.getWidth() == image.getWidth())
     {
         g.drawImage(image, destination.getX(), destination.getY(), destination.getWidth(),
@@ -119,8 +136,6 @@ void draw(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> dest
     const auto versionSource = source.toFloat()
                                    .transformedBy(juce::AffineTransform::scale(scaleX, scaleY))
                                    .getSmallestIntegerContainer();
-    const juce::Graphics::ScopedSaveState state(g);
-    useResamplingFor(g, version, image);
     g.drawImage(version.getClippedImage(versionSource), destination.toFloat(),
                 juce::RectanglePlacement::stretchToFit);
 }

@@ -29,11 +29,11 @@ juce::Image load(const std::string& fileName);
     or when it has no versions. */
 juce::Image forScale(const juce::Image& image, float physicalScale);
 
-/** Sets g to copy a version's pixels one to one where it is the art for g's scale (nearest
-    neighbour: a window frame of a fractional number of pixels can put the art half a pixel off
-    the screen's grid, where resampling would blur every pixel). Other versions, reduced or
-    enlarged, keep the context's resampling. Call inside a saved state of g. */
-void useResamplingFor(juce::Graphics& g, const juce::Image& version, const juce::Image& image);
+/** The version of image for g's physical pixel scale (as forScale), with g set to copy it pixel
+    for pixel where it is the art made for that scale: a window frame of a fractional number of
+    pixels can put the art half a pixel off the screen's grid, where resampling would blur every
+    pixel. Call inside a saved state of g. */
+juce::Image prepareToDraw(juce::Graphics& g, const juce::Image& image);
 
 /** Draws source, a rectangle of the 1x image's pixels, into destination (logical coordinates)
     from the version for g's physical pixel scale. Where that is the 1x image, this is exactly

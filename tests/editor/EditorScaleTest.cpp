@@ -101,6 +101,36 @@ TEST_F(EditorTest, AtOneAndTwiceTheScaleTheFaceKnobsAndButtonAreTheirArtPixelFor
     }
 }
 
+TEST_F(EditorTest, AtOneAndAHalfAKnobHalfAPixelOffTheGridIsStillItsArtPixelForPixel)
+{
+    // At 1.5 a knob at an odd position starts half a screen pixel off the grid; its frame is
+    // copied whole to the pixel on one side or the other, not resampled.
+    const auto shot = editor->createComponentSnapshot(faceBounds, true, 1.5f);
+    const auto face = ScaledArtwork::forScale(ScaledArtwork::load("background.png"), 1.5f);
+    const auto strip =
+        ScaledArtwork::forScale(ScaledArtwork::load("knob_filmstrip_72x72.png"), 1.5f);
+    ASSERT_EQ(strip.getWidth(), 108);
+    for (const auto* name : {"Wet Knob", "Dry Knob", "Delay Time Knob", "Feedback Knob"})
+    {
+        auto* knob = childAs<TextureKnob>(name);
+        ASSERT_NE(knob, nullptr) << name;
+        const auto frame = strip.getClippedImage({0, knob->getFrameIndex() * 108, 108, 108});
+        bool found = false;
+        for (const int x : {knob->getX() * 3 / 2, (knob->getX() * 3 + 1) / 2})
+            for (const int y : {knob->getY() * 3 / 2, (knob->getY() * 3 + 1) / 2})
+            {
+                juce::Image expected = face.getClippedImage({x, y, 108, 108}).createCopy();
+                {
+                    juce::Graphics g(expected);
+                    g.drawImageAt(frame, 0, 0);
+                }
+                found = found || samePixels(shot.getClippedImage({x, y, 108, 108}), expected);
+            }
+        EXPECT_TRUE(found) << name << " at " << knob->getPosition().toString()
+                           << " is not its 1.5x frame, pixel for pixel";
+    }
+}
+
 TEST_F(EditorTest, BetweenTheScalesThePictureIsSharperThanTheOneToOnePictureEnlarged)
 {
     // Measured (mean absolute Laplacian per pixel): 6.2, 6.4 and 6.2 at 1.25, 1.5 and 2, against

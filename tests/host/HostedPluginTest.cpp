@@ -42,6 +42,14 @@ struct HostedPlugin : testing::Test
             .getChildFile("Tallowbark/Orrery_pref.json");
     }
 
+    /** Stores an editor size in the preferences, as a choice in the plug-in's menu does. */
+    static bool storeEditorSize(int percent)
+    {
+        const auto file = preferencesFile();
+        return file.getParentDirectory().createDirectory() &&
+               file.replaceWithText("{\"EDITORSIZE\": " + juce::String(percent) + "}");
+    }
+
     static void setPostLimiter(juce::AudioPluginInstance& instance, bool on)
     {
         auto& parameter = PluginHost::parameter(instance, "Post Limiter");
@@ -305,8 +313,6 @@ TEST_F(HostedPlugin, TheEditorEndsAtTheChosenSizeTimesTheHostsScaleOnce)
 {
     const ScopedApplicationData applicationData;
     ASSERT_TRUE(applicationData.isInPlace());
-    const auto preferences = preferencesFile();
-    ASSERT_TRUE(preferences.getParentDirectory().createDirectory());
     const auto instance = load();
 
     const struct
@@ -319,8 +325,7 @@ TEST_F(HostedPlugin, TheEditorEndsAtTheChosenSizeTimesTheHostsScaleOnce)
                  {150, 2.0f, 2424, 2136}, {125, 1.5f, 1515, 1335}, {200, 1.0f, 1616, 1424}};
     for (const auto& c : cases)
     {
-        ASSERT_TRUE(
-            preferences.replaceWithText("{\"EDITORSIZE\": " + juce::String(c.percent) + "}"));
+        ASSERT_TRUE(storeEditorSize(c.percent));
         std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
         ASSERT_NE(editor, nullptr);
         PluginHost::deliverHostNotifications(20);
@@ -345,8 +350,6 @@ TEST_F(HostedPlugin, OnTheScreenTheEditorTakesTheScreensScaleOnceAndThePointerFi
 {
     const ScopedApplicationData applicationData;
     ASSERT_TRUE(applicationData.isInPlace());
-    const auto preferences = preferencesFile();
-    ASSERT_TRUE(preferences.getParentDirectory().createDirectory());
     const auto instance = load();
     const auto screenScale = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->scale;
     // Set by the test that runs this on screens of several scales.
@@ -359,7 +362,7 @@ TEST_F(HostedPlugin, OnTheScreenTheEditorTakesTheScreensScaleOnceAndThePointerFi
 
     for (const int percent : {100, 150})
     {
-        ASSERT_TRUE(preferences.replaceWithText("{\"EDITORSIZE\": " + juce::String(percent) + "}"));
+        ASSERT_TRUE(storeEditorSize(percent));
         std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
         ASSERT_NE(editor, nullptr);
         editor->addToDesktop(0);
