@@ -260,9 +260,13 @@ void TBIAudioProcessor::randomizeParameters()
 }
 
 //==============================================================================
+// Hosts ask when they start processing, and JUCE's VST3 wrapper has no notice for a changed tail
+// (only a latency change restarts the plug-in, which would cut the sound at every turn of a
+// knob), so each answer is the tail of the settings at that moment.
 double TBIAudioProcessor::getTailLengthSeconds() const
 {
-    return 0.0;
+    const auto sampleRate = getSampleRate() > 0.0 ? getSampleRate() : 48000.0;
+    return DelayEngine::TailSeconds(readParameters(), postLimiterParam->get(), sampleRate);
 }
 bool TBIAudioProcessor::acceptsMidi() const
 {

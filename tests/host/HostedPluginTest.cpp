@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
 #if JUCE_WINDOWS
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -279,6 +285,117 @@ TEST_F(HostedPlugin, ProcessesAudioAndBypassesThroughTheHost)
     // After the 10 ms crossfade the host's bypass leaves the input, delayed by the latency.
     for (auto i = bypassStart + 4800; i < output.size(); ++i)
         ASSERT_NEAR(output[i], input[i - 48], 1e-6f) << i;
+}
+
+TEST_F(HostedPlugin, ReportsATailThatOutlastsTheEchoesOfFullScaleInput)
+{
+    // A host stops calling an effect once the reported tail has passed after its input fell
+    // silent. For each setting, after each of three full-scale inputs (an impulse, a second of
+    // noise, a second of a tone at half the sample rate, where shifting loops keep their slowest
+    // echoes), the echoes must fall below -100 dB within the tail, and the tail must not be far
+    // longer than the slowest of them takes.
+    struct Setting
+    {
+        const char* what;
+        float delay, timeSpread, count, feedback;
+        bool shiftInTheLoop;
+        float shift, style;
+    };
+    const Setting finite[] = {
+        {"short, no feedback", 20.0f, 1.0f, 2.0f, 0.0f, false, 333.0f, 2.0f},
+        {"long, 30 %", 250.0f, 1.615f, 8.0f, 30.0f, false, 333.0f, 2.0f},
+        {"60 %, shifting OUT in the loops", 100.0f, 1.0f, 4.0f, 60.0f, true, 333.0f, 2.0f},
+        {"80 %, shift at the inputs", 60.0f, 1.0f, 3.0f, 80.0f, false, 150.0f, 0.0f},
+        {"80 %, shifting UP in the loops", 40.0f, 1.0f, 2.0f, 80.0f, true, 40.0f, 0.0f},
+        {"82 %, eight short taps shifting UP", 20.0f, 0.5f, 8.0f, 82.0f, true, 333.0f, 0.0f},
+        {"75 %, wandering in the loops", 180.0f, 1.005f, 4.0f, 75.0f, true, 40.0f, 6.0f}};
+    const Setting sustained[] = {
+        {"100 %", 50.0f, 1.61803f, 4.0f, 100.0f, true, 333.0f, 2.0f},
+        {"90 %, shift at the inputs", 30.0f, 1.0f, 4.0f, 90.0f, false, 100.0f, 0.0f},
+        {"85 %, shifting UP in the loops", 20.0f, 0.5f, 8.0f, 85.0f, true, 333.0f, 0.0f}};
+
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    const auto prepared = [&](const Setting& s)
+    {
+        auto instance = load(sampleRate, blockSize);
+        const auto set = [&](const char* name, float value, float low, float high) {
+            PluginHost::parameter(*instance, name)
+                .setValueNotifyingHost((value - low) / (high - low));
+        };
+        set("Delay", s.delay, 10.0f, 250.0f);
+        set("TimeSpread", s.timeSpread, 0.125f, 1.61803f);
+        set("Count", s.count, 1.0f, 8.0f);
+        set("Feedback", s.feedback, 0.0f, 100.0f);
+        set("Shift Path", s.shiftInTheLoop ? 1.0f : 0.0f, 0.0f, 1.0f);
+        set("Shift", s.shift, 0.0f, 666.0f);
+        set("Shift Style", s.style, 0.0f, 6.0f);
+        processOneBlock(*instance);
+        // From silence again, with the settings in place from the first sample.
+        instance->releaseResources();
+        instance->prepareToPlay(sampleRate, blockSize);
+        return instance;
+    };
+
+    const int second = static_cast<int>(sampleRate);
+    juce::Random random(24);
+    const struct
+    {
+        const char* name;
+        std::function<float(int)> sample;
+        int length;
+    } inputs[] = {
+        {"an impulse", [](int) { return 1.0f; }, 1},
+        {"noise", [&random](int) { return random.nextFloat() * 2.0f - 1.0f; }, second},
+        {"a tone at half the rate", [](int i) { return i % 2 == 0 ? 1.0f : -1.0f; }, second}};
+    // Seconds from the end of the input to the last block above -100 dB, within seconds.
+    const auto heardAfter =
+        [&](juce::AudioPluginInstance& instance, const auto& input, double seconds)
+    {
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        juce::MidiBuffer midi;
+        int lastAudibleEnd = 0;
+        const auto end = input.length + static_cast<int>(seconds * sampleRate);
+        for (int start = 0; start < end; start += blockSize)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto x = start + i < input.length ? input.sample(start + i) : 0.0f;
+                buffer.setSample(0, i, x);
+                buffer.setSample(1, i, x);
+            }
+            instance.processBlock(buffer, midi);
+            if (buffer.getMagnitude(0, blockSize) >= 1.0e-5f)
+                lastAudibleEnd = start + blockSize;
+        }
+        return static_cast<double>(std::max(0, lastAudibleEnd - input.length)) / sampleRate;
+    };
+
+    for (const auto& s : finite)
+    {
+        double longest = 0.0;
+        double tail = 0.0;
+        for (const auto& input : inputs)
+        {
+            const auto instance = prepared(s);
+            tail = instance->getTailLengthSeconds();
+            ASSERT_TRUE(std::isfinite(tail)) << s.what;
+            const auto heard = heardAfter(*instance, input, tail + 1.0);
+            EXPECT_LE(heard, tail) << s.what << ", after " << input.name
+                                   << ": echoes above -100 dB after the reported tail";
+            longest = std::max(longest, heard);
+        }
+        EXPECT_LE(tail, 2.0 * longest + 1.0) << s.what << ": heard for " << longest << " s";
+    }
+
+    for (const auto& s : sustained)
+    {
+        const auto instance = prepared(s);
+        EXPECT_EQ(instance->getTailLengthSeconds(), std::numeric_limits<double>::infinity())
+            << s.what;
+        EXPECT_GT(heardAfter(*instance, inputs[0], 60.0), 59.0)
+            << s.what << ": the echoes died away after all";
+    }
 }
 
 TEST_F(HostedPlugin, OpensScalesAndClosesItsEditorTenTimesInARow)

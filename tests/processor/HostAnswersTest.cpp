@@ -39,7 +39,6 @@ TEST(HostAnswers, FixedAnswers)
 {
     TBIAudioProcessor p;
     EXPECT_EQ(p.getName(), "Quillmere");
-    EXPECT_EQ(p.getTailLengthSeconds(), 0.0);
     EXPECT_TRUE(p.acceptsMidi());
     EXPECT_FALSE(p.producesMidi());
     EXPECT_FALSE(p.isMidiEffect());

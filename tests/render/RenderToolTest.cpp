@@ -130,6 +130,40 @@ TEST_F(RenderTool, OutputIsAlignedWithTheInputLikeABounce)
     EXPECT_EQ(firstNonZero(read(file("out.wav")), 1), 3883 + 48);
 }
 
+TEST_F(RenderTool, WithoutTailTheEchoesRingOutAsLongAsThePluginSaysUpToAMinute)
+{
+    const auto input = write("in.wav", impulse(2, 4800));
+    const auto output = file("out.wav");
+    {
+        auto arguments = onlyFirstTap;
+        arguments.addArray(
+            {"--set", "Feedback=40", input.getFullPathName(), output.getFullPathName()});
+        const auto result = run(arguments);
+        ASSERT_EQ(result.exitStatus, 0) << result.output;
+        EXPECT_EQ(result.output, "");
+
+        TBIAudioProcessor quillmere;
+        *quillmere.dryParam = -18.0f;
+        *quillmere.wetParam = 0.0f;
+        *quillmere.countParam = 1.0f;
+        *quillmere.feedbackParam = 40.0f;
+        *quillmere.shiftParam = 0.0f;
+        quillmere.setRateAndBufferSizeDetails(48000.0, 512);
+        const auto tail = quillmere.getTailLengthSeconds();
+        ASSERT_GT(tail, 1.0);
+        EXPECT_EQ(read(output).getNumSamples(), 4800 + std::lround(tail * 48000.0));
+    }
+    {
+        const auto result =
+            run({"--preset", "Metallic Ring", input.getFullPathName(), output.getFullPathName()});
+        ASSERT_EQ(result.exitStatus, 0) << result.output;
+        EXPECT_EQ(result.output, "quillmere-render: with these settings the echoes ring for ever; "
+                                 "rendering 60 s of them after the input (--tail sets another "
+                                 "length)\n");
+        EXPECT_EQ(read(output).getNumSamples(), 4800 + 60 * 48000);
+    }
+}
+
 TEST_F(RenderTool, MonoStaysMonoAndSettingsGoByValueOrText)
 {
     const auto input = write("in.wav", impulse(1, 4800));

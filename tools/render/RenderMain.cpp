@@ -8,6 +8,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <iostream>
 #include <unistd.h>
 
@@ -87,6 +88,15 @@ int run(const RenderOptions& options)
     auto input = files.read(options.input);
 
     Renderer renderer(settings, options, input.samples.getNumChannels(), input.sampleRate);
+    if (!options.tailSeconds && renderer.ringingSeconds() > renderer.tailSeconds())
+    {
+        const auto ringing = std::isinf(renderer.ringingSeconds())
+                                 ? juce::String("for ever")
+                                 : "for " + juce::String(renderer.ringingSeconds(), 1) + " s";
+        std::cerr << "quillmere-render: with these settings the echoes ring " << ringing
+                  << "; rendering " << renderer.tailSeconds()
+                  << " s of them after the input (--tail sets another length)\n";
+    }
     ProgressBar progress(!options.quiet);
     AudioFiles::Audio output{renderer.render(input.samples, [&](double f) { progress.update(f); }),
                              input.sampleRate};

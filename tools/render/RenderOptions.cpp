@@ -39,7 +39,8 @@ Runs Quillmere over INPUT (WAV, AIFF, FLAC or Ogg Vorbis; mono or stereo) and wr
   --plugin BUNDLE        run a built Quillmere.vst3 or Quillmere.lv2 instead of the built-in one
   --bypass               render through the host's bypass
   --block N              block size in samples (default 512)
-  --tail SECONDS         silence appended so the echoes ring out (default 4)
+  --tail SECONDS         silence appended so the echoes ring out (default: as long as
+                         the settings ring, at most 60)
   --float                write 32-bit float WAV
   --no-latency-compensation
                          keep the plug-in's latency at the start of the output
@@ -95,7 +96,7 @@ RenderOptions RenderOptions::parse(const juce::StringArray& arguments)
         else if (argument == "--tail")
         {
             options.tailSeconds = numberArgument(argument, value());
-            if (options.tailSeconds < 0 || options.tailSeconds > 3600)
+            if (*options.tailSeconds < 0 || *options.tailSeconds > 3600)
                 throw RenderError("--tail needs a number of seconds from 0 to 3600", 2);
         }
         else if (argument == "--float")

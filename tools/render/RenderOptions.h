@@ -18,7 +18,8 @@ struct RenderOptions
     juce::String preset;
     std::vector<std::pair<juce::String, juce::String>> assignments;
     int blockSize = 512;
-    double tailSeconds = 4.0;
+    // Unset: as long as the settings ring, at most Renderer::longestDefaultTail.
+    std::optional<double> tailSeconds;
     bool floatOutput = false;
     bool compensateLatency = true;
     bool bypass = false;

@@ -33,6 +33,13 @@ Renderer::Renderer(PluginSettings& settings, const RenderOptions& renderOptions,
         bypassThroughProcessor = options.bypass;
     }
     compensation = options.compensateLatency ? processor->getLatencySamples() : 0;
+
+    // The built-in processor holds the same settings and answers for a hosted bundle too, whose
+    // host may not ask (JUCE's LV2 hosting reports no tail).
+    auto& quillmere = settings.processor();
+    quillmere.setRateAndBufferSizeDetails(sampleRate, options.blockSize);
+    ringing = quillmere.getTailLengthSeconds();
+    tail = options.tailSeconds.value_or(std::min(ringing, longestDefaultTail));
 }
 
 Renderer::~Renderer()
@@ -100,8 +107,7 @@ juce::AudioBuffer<float> Renderer::render(const juce::AudioBuffer<float>& input,
 {
     const auto numChannels = input.getNumChannels();
     const auto inputLength = input.getNumSamples();
-    const auto outputLength =
-        inputLength + static_cast<int>(std::lround(options.tailSeconds * sampleRate));
+    const auto outputLength = inputLength + static_cast<int>(std::lround(tail * sampleRate));
     const auto totalLength = outputLength + compensation;
 
     juce::AudioBuffer<float> output(numChannels, outputLength);

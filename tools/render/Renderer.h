@@ -24,6 +24,15 @@ public:
     /** Samples dropped from the start of the output to align it with the input. */
     int latencyCompensation() const { return compensation; }
 
+    /** The tail rendered when --tail does not say: at most this many seconds. */
+    static constexpr double longestDefaultTail = 60.0;
+
+    /** The silence appended after the input, in seconds. */
+    double tailSeconds() const { return tail; }
+
+    /** How long the echoes of these settings ring (infinity: for ever), as the plug-in reports. */
+    double ringingSeconds() const { return ringing; }
+
 private:
     void prepareHosted(PluginSettings& settings, const juce::AudioProcessor::BusesLayout& layout);
 
@@ -33,4 +42,6 @@ private:
     juce::AudioProcessor* processor = nullptr;
     bool bypassThroughProcessor = false;
     int compensation = 0;
+    double ringing = 0.0;
+    double tail = 0.0;
 };

@@ -1,9 +1,11 @@
 #include "dsp/blocks/HilbertAllpassPair.h"
 
+#include <cmath>
+
 // The coefficients are single-precision values; nine digits identify each exactly.
 HilbertAllpassPair::HilbertAllpassPair()
     : chainA{AllpassSection(0.479400873f), AllpassSection(0.876218498f),
-             AllpassSection(0.976597607f), AllpassSection(0.997499228f)},
+             AllpassSection(0.976597607f), AllpassSection(slowest)},
       chainB{AllpassSection(0.161758497f), AllpassSection(0.733028948f),
              AllpassSection(0.945349693f), AllpassSection(0.990599155f)}
 {
@@ -16,4 +18,9 @@ void HilbertAllpassPair::Reset()
     for (auto& section : chainB)
         section.Reset();
     delayedA = 0.0f;
+}
+
+double HilbertAllpassPair::RingingSamples(double level)
+{
+    return std::log(level) / std::log(std::sqrt(static_cast<double>(slowest)));
 }

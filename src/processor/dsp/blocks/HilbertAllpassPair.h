@@ -39,7 +39,13 @@ public:
     /** Clears every section and the one-sample delay. */
     void Reset();
 
+    /** Samples the slowest section rings before it falls to level times the input's. */
+    static double RingingSamples(double level);
+
 private:
+    // The section closest to the unit circle: its poles at radius sqrt(slowest) ring longest.
+    static constexpr float slowest = 0.997499228f;
+
     std::array<AllpassSection, 4> chainA;
     std::array<AllpassSection, 4> chainB;
     float delayedA = 0.0f;

@@ -24,21 +24,21 @@ int powerOfTwoAtLeast(unsigned requested)
     return static_cast<int>(size);
 }
 
-/** The 1 ms look-ahead in samples. At least 1: below 1 kHz the one-sample ring buffer delays by
-    one sample, and the reported latency must say so. */
-int holdSamplesFor(double sampleRate)
-{
-    return std::max(1, static_cast<int>(sampleRate * static_cast<double>(0.001f)));
-}
-
 } // namespace
 
 // Attack 0.5 ms, release 7.5 ms.
 Limiter::Limiter(double sampleRate, unsigned requestedSize)
     : attackCoefficient(coefficientFor(1000.0f, sampleRate)),
       releaseCoefficient(coefficientFor(66.666664f, sampleRate)), threshold(ceilingAmplitude()),
-      holdSamples(holdSamplesFor(sampleRate)),
+      holdSamples(HoldSamplesFor(sampleRate)),
       bufferSize(powerOfTwoAtLeast(requestedSize)), state{static_cast<float>(threshold), threshold},
       lookaheadBuffer(static_cast<size_t>(bufferSize), 0.0f)
 {
+}
+
+// The 1 ms look-ahead in samples. At least 1: below 1 kHz the one-sample ring buffer delays by one
+// sample, and the reported latency must say so.
+int Limiter::HoldSamplesFor(double sampleRate)
+{
+    return std::max(1, static_cast<int>(sampleRate * static_cast<double>(0.001f)));
 }

@@ -59,6 +59,9 @@ public:
     /** The look-ahead and hold time in samples (1 ms, truncated; at least 1). */
     int GetHoldSamples() const { return holdSamples; }
 
+    /** The hold a limiter built for sampleRate has. */
+    static int HoldSamplesFor(double sampleRate);
+
     /** The ring buffer length, a power of two. */
     int GetBufferSize() const { return bufferSize; }
 

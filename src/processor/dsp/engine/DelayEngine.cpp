@@ -1,12 +1,14 @@
 #include "dsp/engine/DelayEngine.h"
 
 #include "dsp/blocks/FAST.h"
+#include "dsp/blocks/HilbertAllpassPair.h"
 #include "dsp/engine/ReferenceTapBank.h"
 #include "dsp/engine/ScopedFlushToZero.h"
 #include "dsp/simd/VectorTapBank.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace
@@ -14,6 +16,30 @@ namespace
 // Rates above this would give every one of the 16 eight-second lines tens of megabytes; no audio
 // interface runs faster.
 constexpr double maximumSampleRate = 768000.0;
+
+// The level below which an echo counts as gone: 100 dB below full scale.
+constexpr double inaudible = 1.0e-5;
+
+// What one round trip of a tap's loop can gain at most, times the feedback gain. Without a shift
+// in the loop it is the feedback high-pass's peak (damping 1, Q = 1: 2 / sqrt 3, +1.25 dB, just
+// above the cutoff, at every rate): the shifter at 0 Hz is an allpass and the clipper only
+// lowers a level. A shifting loop moves its echoes up to where the phase splitter is less exact,
+// and the slowest echoes there gained up to +1.5 dB a round trip in long runs near the limit
+// (ending at -100 dB through flush-to-zero or growing back to the clipper's level): 1.2 at the
+// limit, down to the high-pass's peak at 75 % feedback and below, where they decayed faster than
+// it says. Where the bound reaches 1 the echoes sustain themselves: from 86.6 % feedback without
+// a shift in the loop, from 83.3 % with one.
+double loopGainBound(double feedbackGain, bool shiftInTheLoop)
+{
+    constexpr double highpassPeak = 1.1547005383792515;
+    constexpr double shiftingAtTheLimit = 1.2;
+    constexpr double shiftingFrom = 0.75;
+    if (!shiftInTheLoop)
+        return feedbackGain * highpassPeak;
+    const auto towardsTheLimit = std::clamp(
+        (feedbackGain - shiftingFrom) / (1.0 / shiftingAtTheLimit - shiftingFrom), 0.0, 1.0);
+    return feedbackGain * (highpassPeak + (shiftingAtTheLimit - highpassPeak) * towardsTheLimit);
+}
 
 std::unique_ptr<TapBank> makeTapBank(EnginePath path)
 {
@@ -96,6 +122,41 @@ bool DelayEngine::FollowPostLimiter(bool on)
         dryDelay->Reset();
     lastPostLimiterOn = on;
     return true;
+}
+
+double DelayEngine::TailSeconds(const EngineParameters& parameters, bool postLimiterOn,
+                                double sampleRate)
+{
+    const auto lookAhead = postLimiterOn ? Limiter::HoldSamplesFor(sampleRate) : 0;
+    const auto wetGain =
+        parameters.wet < -17.0f ? 0.0 : std::pow(10.0, static_cast<double>(parameters.wet) / 20.0);
+    if (wetGain == 0.0)
+        return lookAhead / sampleRate;
+
+    const auto loopGain = loopGainBound(static_cast<double>(parameters.feedback) / 100.0,
+                                        parameters.shiftPath && parameters.shift > 0.0f);
+    if (loopGain >= 1.0)
+        return std::numeric_limits<double>::infinity();
+
+    // The longest audible tap, in whole samples as the taps take it, is also the longest round
+    // trip. The echoes of a full-scale input start at full scale in every audible tap, and may
+    // add up in phase at the wet level.
+    const auto count = std::clamp(static_cast<int>(parameters.count), 1, TapBank::numTaps);
+    const auto longest =
+        static_cast<int>(parameters.timeSpread *
+                         (static_cast<float>(count) * (parameters.delay / 1000.0f)) *
+                         static_cast<float>(sampleRate)) +
+        1;
+    const auto start = count * wetGain;
+    const auto roundTrips = loopGain > 0.0 && start > inaudible
+                                ? std::ceil(std::log(inaudible / start) / std::log(loopGain))
+                                : 0.0;
+    // A tone at the phase splitter's pole frequencies (0 Hz, half the rate) leaves a chain ringing
+    // at up to 1.6 times the tone's level, and four sections ring a little longer than the
+    // slowest alone: 12 dB more for the ringing.
+    const auto ringing = HilbertAllpassPair::RingingSamples(inaudible / (4.0 * start));
+    const auto samples = static_cast<double>(longest) * (roundTrips + 1.0) + ringing + lookAhead;
+    return samples / sampleRate;
 }
 
 int DelayEngine::GetLatencySamples() const

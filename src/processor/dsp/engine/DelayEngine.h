@@ -54,6 +54,13 @@ public:
 
     EnginePath GetPath() const { return path; }
 
+    /** How long the output can go on after the input falls silent, in seconds, with these
+        settings at this rate: the longest audible tap's delay, the repeats' fall to 100 dB below a
+        full-scale input, the shifters' ringing and the limiter's look-ahead. Infinity where the
+        feedback can sustain itself. Depends on nothing else, so any thread may ask. */
+    static double TailSeconds(const EngineParameters& parameters, bool postLimiterOn,
+                              double sampleRate);
+
 private:
     void ProcessPiece(float* const* channels, int numChannels, int numSamples, bool active,
                       const EngineParameters& parameters, const LiveSwitch& postLimiter);
