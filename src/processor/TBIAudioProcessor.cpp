@@ -13,6 +13,9 @@
 namespace
 {
 constexpr const char* stateTag = "Orrery_XML";
+// Which release wrote a state, so that a later one can tell. Readers look up the parameters'
+// attributes by name and pass over this one, as over any they do not know.
+constexpr const char* versionAttribute = "Quillmere_Version";
 
 juce::String attributeName(const juce::AudioProcessorParameter& parameter)
 {
@@ -331,6 +334,7 @@ void TBIAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
         else if (auto* b = dynamic_cast<juce::AudioParameterBool*>(parameter))
             xml.setAttribute(name, b->get() ? 1 : 0);
     }
+    xml.setAttribute(versionAttribute, QUILLMERE_VERSION);
     destData.reset();
     copyXmlToBinary(xml, destData);
 }

@@ -75,7 +75,7 @@ TEST(State, DefaultProcessorWritesTheExactFrame)
     EXPECT_EQ(xml, "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Orrery_XML Dry=\"-3.0\" "
                    "Wet=\"-3.0\" Count=\"4.0\" Delay=\"50.0\" TimeSpread=\"1.618029952049255\" "
                    "Feedback=\"50.0\" Shift_Path=\"1\" Shift=\"333.0\" Shift_Style=\"2.0\" "
-                   "Post_Limiter=\"1\"/>");
+                   "Post_Limiter=\"1\" Quillmere_Version=\"" QUILLMERE_VERSION "\"/>");
 }
 
 TEST(State, RoundTripRestoresEveryValue)
@@ -182,6 +182,9 @@ TEST(State, AttributesAreReadByTheRestoreRules)
         {"snaps to the grid", R"(<Orrery_XML Delay="33.333"/>)", 3, 33.33f},
         {"continuous values keep fractions", R"(<Orrery_XML Count="3.72"/>)", 2, 3.72f},
         {"unknown attributes are ignored", R"(<Orrery_XML Gone="5" Shift="1"/>)", 7, 1.0f},
+        {"a later version's state loads what this one knows",
+         R"(<Orrery_XML Quillmere_Version="3.2.0" Shift_Style="5.5" Shift_Curve="0.3" Mode="2"/>)",
+         8, 5.5f},
     };
 
     for (const auto& c : cases)
