@@ -258,7 +258,7 @@ TEST_F(RenderTool, PresetsGoByNameInAnyCaseAndListWithTheirSettings)
     ASSERT_EQ(list.exitStatus, 0);
     const auto lines = juce::StringArray::fromLines(list.output.trim());
     EXPECT_GE(lines.size(), 16);
-    EXPECT_TRUE(lines.contains("Barber Pole: Dry -3.00 dB, Wet -4.00 dB, Count 4 taps, "
+    EXPECT_TRUE(lines.contains("Barber Pole: Dry -4.50 dB, Wet -5.50 dB, Count 4 taps, "
                                "Delay 180.00 ms, TimeSpread 1.00, Feedback 75.00 %, FEEDBACK, "
                                "Shift 40.00 Hz, UP, Post Limiter On"))
         << list.output;
