@@ -257,3 +257,26 @@ TEST(State, RestoresIdenticallyAroundAPreparationAtAnotherRate)
         }
     }
 }
+
+TEST(State, TheBlockRelease100WroteLoadsToItsValues)
+{
+    // Written once by 1.0.0 and never regenerated; the host tests load the same state through the
+    // plug-in formats.
+    const auto folder = juce::File(QUILLMERE_COMPATIBILITY_DIR).getChildFile("1.0.0");
+    juce::MemoryBlock block;
+    ASSERT_TRUE(folder.getChildFile("plugin-state.bin").loadFileAsData(block));
+    TBIAudioProcessor p;
+    restore(p, block);
+
+    const auto recorded = juce::JSON::parse(folder.getChildFile("values.json"))["parameters"];
+    ASSERT_EQ(recorded.size(), 10);
+    for (int i = 0; i < recorded.size(); ++i)
+    {
+        const auto& parameter = *p.getParameters()[i];
+        EXPECT_EQ(parameter.getName(100), recorded[i]["name"].toString());
+        EXPECT_EQ(parameter.getCurrentValueAsText(), recorded[i]["text"].toString())
+            << parameter.getName(100);
+        EXPECT_NEAR(parameter.getValue(), static_cast<double>(recorded[i]["normalised"]), 1.0e-6)
+            << parameter.getName(100);
+    }
+}
