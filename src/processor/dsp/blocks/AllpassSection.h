@@ -25,6 +25,9 @@ public:
     /** Clears the filter memory. */
     void Reset() { y1 = y2 = x1 = x2 = 0.0f; }
 
+    /** Whether the memory is all zero, so that silence in gives exact silence out. */
+    bool IsAtRest() const { return y1 == 0.0f && y2 == 0.0f && x1 == 0.0f && x2 == 0.0f; }
+
 private:
     float coefficient;
     float y1 = 0.0f;

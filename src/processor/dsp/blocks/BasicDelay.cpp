@@ -97,6 +97,20 @@ void BasicDelay::ProcessInPlace(int numSamples, float* data)
     writeIndex = position;
 }
 
+bool BasicDelay::IsSilent() const
+{
+    return delay.current == delay.target &&
+           std::all_of(buffer.begin(), buffer.end(), [](float x) { return x == 0.0f; });
+}
+
+void BasicDelay::SkipSilence(int numSamples)
+{
+    if (numSamples <= 0)
+        return;
+    writeIndex = static_cast<int>((static_cast<long long>(writeIndex) + numSamples) % length);
+    delay.snapNext = false;
+}
+
 size_t BasicDelay::wrapIndex(int i) const
 {
     if (i < 0)

@@ -29,6 +29,13 @@ public:
     /** Delays numSamples samples of data in place; nothing when numSamples <= 0. */
     void ProcessInPlace(int numSamples, float* data);
 
+    /** Whether it holds only zeros and its delay has arrived: silence in, silence out. */
+    bool IsSilent() const;
+
+    /** ProcessInPlace on numSamples zeros of a silent delay, whose output would be zeros: only
+        the write position moves. */
+    void SkipSilence(int numSamples);
+
 private:
     /** The position d samples before position at, wrapped into the buffer. */
     float readPosition(int at, float d) const;

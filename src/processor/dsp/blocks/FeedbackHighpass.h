@@ -56,6 +56,9 @@ public:
         return static_cast<float>(hp);
     }
 
+    /** Whether both integrators hold zero. */
+    bool IsAtRest() const { return s1 == 0.0 && s2 == 0.0; }
+
 private:
     double gain;
     double denominator;

@@ -3,6 +3,7 @@
 #include "dsp/blocks/FeedbackHighpass.h"
 #include "dsp/blocks/OnePoleSmoother.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -71,8 +72,10 @@ public:
         feedback.snapNext = false;
         const float g = feedback.Next();
         const float fedBack = feedbackProcessor(lastOutput * g);
-        buffer[static_cast<size_t>(writeIndex)] =
+        const float written =
             feedbackSoftClip(highpass.ProcessSample(static_cast<double>(fedBack))) + in;
+        buffer[static_cast<size_t>(writeIndex)] = written;
+        zeroRun = written == 0.0f ? std::min(zeroRun + 1, length) : 0;
 
         delay.snapNext = false;
         const auto d = static_cast<float>(delay.Next());
@@ -91,6 +94,31 @@ public:
         return out;
     }
 
+    /** Whether the line can only give silence while its input stays silent: nothing to feed
+        back, a high-pass at rest, and zeros wherever the read can reach before the delay it
+        glides to changes again. (Zeros of either sign: none of them reaches an output sample.) */
+    bool IsSilent() const
+    {
+        const auto farthest = std::max(delay.current, delay.target);
+        return lastOutput == 0.0f && highpass.IsAtRest() &&
+               static_cast<double>(zeroRun) > std::ceil(farthest) + 1.0;
+    }
+
+    /** ProcessSample(0) of a silent line (IsSilent(), and a feedbackProcessor that gives 0 for
+        0), without the arithmetic on zeros: steps both glides and writes the zero. The owner
+        steps whatever its feedbackProcessor keeps moving. */
+    void ProcessSilence()
+    {
+        feedback.snapNext = false;
+        feedback.Next();
+        if (zeroRun < length)
+            buffer[static_cast<size_t>(writeIndex)] = 0.0f;
+        zeroRun = std::min(zeroRun + 1, length);
+        delay.snapNext = false;
+        delay.Next();
+        writeIndex = writeIndex + 1 < length ? writeIndex + 1 : 0;
+    }
+
     /** Applied to every fed-back sample before the high-pass; must not be empty. */
     std::function<float(float)> feedbackProcessor;
 
@@ -106,6 +134,8 @@ private:
     int length;
     std::vector<float> buffer;
     int writeIndex = 0;
+    // How many of the latest writes were zero (at most length, when the whole buffer is).
+    int zeroRun;
     OnePoleSmootherDouble delay;
     float lastOutput = 0.0f;
     OnePoleSmoother feedback;

@@ -36,13 +36,7 @@ public:
         const auto split = splitter.ProcessSample(x);
         const double sinPhase = std::sin(phase);
         const double cosPhase = std::cos(phase);
-
-        phase += phaseIncrement;
-        if (phase >= twoPi)
-            phase -= twoPi;
-        else if (phase < 0.0)
-            phase += twoPi;
-        phase = flush(phase);
+        AdvancePhase();
 
         const auto y = static_cast<float>(static_cast<double>(split.inPhase) * cosPhase -
                                           static_cast<double>(split.quadrature) * sinPhase);
@@ -52,6 +46,21 @@ public:
             return 0.0f;
         }
         return y;
+    }
+
+    /** Whether the splitter holds nothing, so that silence in gives silence out. */
+    bool IsAtRest() const { return splitter.IsAtRest(); }
+
+    /** What ProcessSingle does to the phase: the only state that moves while input and splitter
+        are silent. */
+    void AdvancePhase()
+    {
+        phase += phaseIncrement;
+        if (phase >= twoPi)
+            phase -= twoPi;
+        else if (phase < 0.0)
+            phase += twoPi;
+        phase = flush(phase);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "dsp/blocks/HilbertAllpassPair.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The coefficients are single-precision values; nine digits identify each exactly.
@@ -18,6 +19,13 @@ void HilbertAllpassPair::Reset()
     for (auto& section : chainB)
         section.Reset();
     delayedA = 0.0f;
+}
+
+bool HilbertAllpassPair::IsAtRest() const
+{
+    const auto atRest = [](const AllpassSection& section) { return section.IsAtRest(); };
+    return delayedA == 0.0f && std::all_of(chainA.begin(), chainA.end(), atRest) &&
+           std::all_of(chainB.begin(), chainB.end(), atRest);
 }
 
 double HilbertAllpassPair::RingingSamples(double level)

@@ -39,6 +39,9 @@ public:
     /** Clears every section and the one-sample delay. */
     void Reset();
 
+    /** Whether every section and the one-sample delay hold zero. */
+    bool IsAtRest() const;
+
     /** Samples the slowest section rings before it falls to level times the input's. */
     static double RingingSamples(double level);
 

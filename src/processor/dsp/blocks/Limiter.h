@@ -56,6 +56,30 @@ public:
         b.state = sb;
     }
 
+    /** Whether silence in gives silence out with no change but the passing of time: nothing
+        waiting in the look-ahead, and the envelope and gain at rest. */
+    bool IsAtRest() const
+    {
+        // The gain is 1 and would be computed as 1 again, whether or not it was computed yet.
+        return state.heldPeak == threshold && state.envelope == static_cast<float>(threshold) &&
+               state.gain == 1.0f &&
+               std::all_of(lookaheadBuffer.begin(), lookaheadBuffer.end(),
+                           [](float x) { return x == 0.0f; });
+    }
+
+    /** What ProcessBlock does to numSamples samples of silence when the limiter is at rest: the
+        output would be zeros, and only the hold count and the write position move. */
+    void SkipSilence(int numSamples)
+    {
+        if (numSamples <= 0)
+            return;
+        const auto cycle = static_cast<long long>(holdSamples) + 1;
+        state.holdCounter = static_cast<int>(
+            (static_cast<long long>(state.holdCounter) - 1 + numSamples) % cycle + 1);
+        state.writeIndex = static_cast<int>(static_cast<unsigned>(state.writeIndex + numSamples) &
+                                            (static_cast<unsigned>(bufferSize) - 1u));
+    }
+
     /** The look-ahead and hold time in samples (1 ms, truncated; at least 1). */
     int GetHoldSamples() const { return holdSamples; }
 
@@ -81,6 +105,13 @@ private:
         float gain = 1.0f;
     };
 
+    static std::uint32_t bitsOf(float x)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        return bits;
+    }
+
     float step(State& s, float* buffer, float x) const
     {
         const float magnitude = std::fabs(x);
@@ -99,8 +130,7 @@ private:
             e = held;
         s.envelope = (held - e) * (held > e ? attackCoefficient : releaseCoefficient) + e;
         // The division is done again only when the envelope moved (compared as bits).
-        std::uint32_t envelopeBits;
-        std::memcpy(&envelopeBits, &s.envelope, sizeof envelopeBits);
+        const auto envelopeBits = bitsOf(s.envelope);
         if (envelopeBits != s.gainEnvelopeBits)
         {
             s.gainEnvelopeBits = envelopeBits;

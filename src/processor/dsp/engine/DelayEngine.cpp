@@ -110,6 +110,7 @@ bool DelayEngine::Prepare(double sampleRate, int maximumExpectedSamplesPerBlock,
     maximumBlockSize = maximumExpectedSamplesPerBlock;
     lastPostLimiterOn = postLimiterOn;
     prepared = true;
+    asleep = false;
     return true;
 }
 
@@ -210,7 +211,6 @@ void DelayEngine::ProcessPiece(float* const* channels, int ins, int numSamples, 
     {
         wetGainSmoothers[ch].SetTarget(wetTarget);
         dryGainSmoothers[ch].SetTarget(dryTarget);
-        FAST::Copy(numSamples, channels[ch], dryBuffers[ch].data());
     }
 
     // The control of one channel never reads the other's audio, so both channels' control can
@@ -219,6 +219,75 @@ void DelayEngine::ProcessPiece(float* const* channels, int ins, int numSamples, 
     {
         control.SetUpTaps(ch, parameters, *taps);
         control.UpdateShiftStyle(ch, parameters, *taps);
+    }
+
+    // A delay made longer reaches further back into the lines, where echoes may still wait; a
+    // channel that joins may hold some.
+    asleep = asleep && CanSleep(ins);
+    auto silent = 0;
+    if (asleep)
+    {
+        silent = numSamples;
+        for (int ch = 0; ch < ins; ++ch)
+        {
+            const auto* x = channels[ch];
+            silent = static_cast<int>(
+                std::find_if(x, x + silent, [](float v) { return v != 0.0f; }) - x);
+        }
+        Sleep(channels, ins, silent, postLimiter);
+    }
+    if (silent < numSamples)
+    {
+        asleep = false;
+        Compute(channels, ins, silent, numSamples - silent, postLimiter);
+        asleep = sleepAllowed && CanSleep(ins);
+    }
+    for (int ch = 0; ch < ins; ++ch)
+        control.EndFirstBlock(ch);
+}
+
+void DelayEngine::Sleep(float* const* channels, int ins, int numSamples,
+                        const LiveSwitch& postLimiter)
+{
+    if (numSamples <= 0)
+        return;
+    taps->RenderSilence(ins, numSamples, control);
+    for (int ch = 0; ch < ins; ++ch)
+    {
+        FAST::Zero(numSamples, channels[ch]);
+        // Limiter and dry delay at rest: only their positions move.
+        if (postLimiter.IsOn())
+            limiters[ch]->SkipSilence(numSamples);
+        if (postLimiter.IsOn())
+            dryDelays[ch]->SkipSilence(numSamples);
+        for (auto* gain : {&wetGainSmoothers[ch], &dryGainSmoothers[ch]})
+        {
+            if (gain->current != gain->target)
+                for (int i = 0; i < numSamples; ++i)
+                    gain->Next();
+            gain->snapNext = false;
+        }
+    }
+}
+
+bool DelayEngine::CanSleep(int ins) const
+{
+    if (!taps->IsSilent(ins))
+        return false;
+    for (int ch = 0; ch < ins; ++ch)
+        if (!limiters[ch]->IsAtRest() || !dryDelays[ch]->IsSilent())
+            return false;
+    return true;
+}
+
+void DelayEngine::Compute(float* const* blockChannels, int ins, int start, int numSamples,
+                          const LiveSwitch& postLimiter)
+{
+    float* channels[numChannels]{};
+    for (int ch = 0; ch < ins; ++ch)
+    {
+        channels[ch] = blockChannels[ch] + start;
+        FAST::Copy(numSamples, channels[ch], dryBuffers[ch].data());
     }
     taps->Render(channels, ins, numSamples, control);
 
@@ -259,8 +328,6 @@ void DelayEngine::ProcessPiece(float* const* channels, int ins, int numSamples, 
 
     for (int ch = 0; ch < ins; ++ch)
     {
-        control.EndFirstBlock(ch);
-
         auto* samples = channels[ch];
         auto* dry = dryBuffers[ch].data();
         if (dryDelayOn[ch])

@@ -54,6 +54,15 @@ public:
 
     EnginePath GetPath() const { return path; }
 
+    /** Asleep, the engine passes over exact silence (input zeros and every echo died away to
+        zeros) doing only what decides later samples: glides, oscillator phases, random draws and
+        line positions move as if every sample had been computed, so every sample after it wakes
+        is the same. It wakes at the first input sample that is not zero. Allowed by default;
+        tests and benchmarks compare with an engine that never sleeps. */
+    void AllowSleep(bool allowed) { sleepAllowed = allowed; }
+
+    bool IsAsleep() const { return asleep; }
+
     /** How long the output can go on after the input falls silent, in seconds, with these
         settings at this rate: the longest audible tap's delay, the repeats' fall to 100 dB below a
         full-scale input, the shifters' ringing and the limiter's look-ahead. Infinity where the
@@ -64,6 +73,13 @@ public:
 private:
     void ProcessPiece(float* const* channels, int numChannels, int numSamples, bool active,
                       const EngineParameters& parameters, const LiveSwitch& postLimiter);
+    /** The first numSamples samples of the piece, asleep: their outputs are zeros. */
+    void Sleep(float* const* channels, int ins, int numSamples, const LiveSwitch& postLimiter);
+    /** The samples of the piece from start on, computed. */
+    void Compute(float* const* channels, int ins, int start, int numSamples,
+                 const LiveSwitch& postLimiter);
+    /** Whether everything that could still sound is exact silence. */
+    bool CanSleep(int ins) const;
 
     EnginePath path;
     std::unique_ptr<TapBank> taps;
@@ -80,4 +96,6 @@ private:
 
     bool prepared = false;
     int maximumBlockSize = 0;
+    bool sleepAllowed = true;
+    bool asleep = false;
 };

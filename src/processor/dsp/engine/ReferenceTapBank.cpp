@@ -75,3 +75,37 @@ void ReferenceTapBank::Render(float* const* channels, int channelCount, int numS
         }
     }
 }
+
+bool ReferenceTapBank::IsSilent(int channelCount) const
+{
+    for (int ch = 0; ch < channelCount; ++ch)
+        for (size_t t = 0; t < numTaps; ++t)
+            if (!taps[ch][t]->IsSilent() || !tapShifters[ch][t]->IsAtRest() ||
+                !feedbackShifters[ch][t]->IsAtRest())
+                return false;
+    return true;
+}
+
+void ReferenceTapBank::RenderSilence(int channelCount, int numSamples, TapControl& control)
+{
+    for (int ch = 0; ch < channelCount; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            for (size_t t = 0; t < numTaps; ++t)
+            {
+                auto& shiftSmoother = control.tapShiftSmoothers[ch][t];
+                shiftSmoother.snapNext = false;
+                tapShifters[ch][t]->SetFrequency(shiftSmoother.Next());
+                tapShifters[ch][t]->AdvancePhase();
+
+                // What the line's feedbackProcessor does, on the zero it would be given.
+                auto& feedbackSmoother = control.feedbackShiftSmoothers[ch][t];
+                feedbackSmoother.snapNext = false;
+                feedbackShifters[ch][t]->SetFrequency(feedbackSmoother.Next());
+                feedbackShifters[ch][t]->AdvancePhase();
+                taps[ch][t]->ProcessSilence();
+
+                auto& gainSmoother = control.tapGainSmoothers[ch][t];
+                gainSmoother.snapNext = false;
+                gainSmoother.Next();
+            }
+}

@@ -19,6 +19,8 @@ public:
     int GetDelaySamples(int ch, int t) const override;
     void Render(float* const* channels, int channelCount, int numSamples,
                 TapControl& control) override;
+    bool IsSilent(int channelCount) const override;
+    void RenderSilence(int channelCount, int numSamples, TapControl& control) override;
 
 private:
     template <typename Object>

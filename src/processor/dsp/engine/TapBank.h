@@ -31,4 +31,14 @@ public:
         stepping the control's shift and gain smoothers once per sample. */
     virtual void Render(float* const* channels, int channelCount, int numSamples,
                         TapControl& control) = 0;
+
+    /** Whether the taps of the first channelCount channels hold nothing that could still sound:
+        every filter and shifter at rest, nothing to feed back, and zeros wherever a line can read
+        before its delay changes. Then silent input gives silent output. */
+    virtual bool IsSilent(int channelCount) const = 0;
+
+    /** Render on numSamples samples of silence while IsSilent(channelCount), whose sums would be
+        zeros, without the arithmetic on zeros: every glide, oscillator phase and line position
+        moves exactly as Render would move it, so that later samples come out the same. */
+    virtual void RenderSilence(int channelCount, int numSamples, TapControl& control) = 0;
 };

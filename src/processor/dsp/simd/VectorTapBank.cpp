@@ -29,6 +29,43 @@ VectorTapKernel kernelFor(EnginePath path)
     }
 }
 
+VectorTapSilenceKernel silenceKernelFor(EnginePath path)
+{
+    switch (path)
+    {
+#if defined(QUILLMERE_X86_KERNELS)
+    case EnginePath::sse2:
+        return renderSilenceSse2;
+    case EnginePath::avx2:
+        return renderSilenceAvx2;
+    case EnginePath::avx512:
+        return renderSilenceAvx512;
+#endif
+    default:
+        return renderSilencePortable;
+    }
+}
+
+template <typename Sample, size_t Size>
+bool allZero(const Sample (&values)[Size], int count)
+{
+    return std::all_of(values, values + count, [](Sample v) { return v == Sample(0); });
+}
+
+bool isAtRest(const VectorTapState::Splitters& splitters, int lanes)
+{
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        if (!allZero(splitters.input[slot], lanes))
+            return false;
+        for (int k = 0; k < 4; ++k)
+            if (!allZero(splitters.chainA[slot][k], lanes) ||
+                !allZero(splitters.chainB[slot][k], lanes))
+                return false;
+    }
+    return allZero(splitters.delayedA, lanes);
+}
+
 using ControlSmoothers = TapControl::TapSmoothers;
 
 void loadLanes(const ControlSmoothers& from, VectorTapState::Smoothers<float>& to, int channels)
@@ -51,7 +88,10 @@ void storeLanes(const VectorTapState::Smoothers<float>& from, ControlSmoothers& 
 }
 } // namespace
 
-VectorTapBank::VectorTapBank(EnginePath path) : kernel(kernelFor(path)) {}
+VectorTapBank::VectorTapBank(EnginePath path)
+    : kernel(kernelFor(path)), silenceKernel(silenceKernelFor(path))
+{
+}
 
 void VectorTapBank::Prepare(float sampleRate, int lineLength, double delayCoefficient)
 {
@@ -69,6 +109,7 @@ void VectorTapBank::Prepare(float sampleRate, int lineLength, double delayCoeffi
 
     auto& s = *newState;
     s.length = length;
+    s.zeroRun[0] = s.zeroRun[1] = length;
     s.sampleRate = sampleRate;
     s.highpassGain = FeedbackHighpass::PrewarpedGain(sampleRate);
     s.highpassGainPlusOne = s.highpassGain + 1.0;
@@ -118,16 +159,17 @@ int VectorTapBank::GetDelaySamples(int ch, int t) const
     return delaySamples[ch * VectorTapState::lanesPerChannel + t];
 }
 
-void VectorTapBank::Render(float* const* channels, int channelCount, int numSamples,
-                           TapControl& control)
+void VectorTapBank::LoadControl(const TapControl& control, int channelCount)
 {
     auto& s = *state;
     loadLanes(control.tapShiftSmoothers, s.tapShift, channelCount);
     loadLanes(control.feedbackShiftSmoothers, s.feedbackShift, channelCount);
     loadLanes(control.tapGainSmoothers, s.tapGain, channelCount);
+}
 
-    kernel(s, channels, channelCount, numSamples);
-
+void VectorTapBank::StoreControl(TapControl& control, int channelCount)
+{
+    auto& s = *state;
     storeLanes(s.tapShift, control.tapShiftSmoothers, channelCount);
     storeLanes(s.feedbackShift, control.feedbackShiftSmoothers, channelCount);
     storeLanes(s.tapGain, control.tapGainSmoothers, channelCount);
@@ -136,4 +178,39 @@ void VectorTapBank::Render(float* const* channels, int channelCount, int numSamp
         feedbackSnap[lane] = false;
         delaySnap[lane] = false;
     }
+}
+
+void VectorTapBank::Render(float* const* channels, int channelCount, int numSamples,
+                           TapControl& control)
+{
+    LoadControl(control, channelCount);
+    kernel(*state, channels, channelCount, numSamples);
+    StoreControl(control, channelCount);
+}
+
+bool VectorTapBank::IsSilent(int channelCount) const
+{
+    const auto& s = *state;
+    const auto lanesInUse = channelCount * VectorTapState::lanesPerChannel;
+    if (!allZero(s.lastOutput, lanesInUse) || !allZero(s.highpassS1, lanesInUse) ||
+        !allZero(s.highpassS2, lanesInUse) || !isAtRest(s.tapSplitters, lanesInUse) ||
+        !isAtRest(s.feedbackSplitters, lanesInUse))
+        return false;
+    // The rows a line may read before its delay changes again: as far back as its delay now or
+    // the one it glides to, and the row after.
+    for (int lane = 0; lane < lanesInUse; ++lane)
+    {
+        const auto farthest = std::max(s.delay.current[lane], s.delay.target[lane]);
+        const auto run = s.zeroRun[lane / VectorTapState::lanesPerChannel];
+        if (!(static_cast<double>(run) > std::ceil(farthest) + 1.0))
+            return false;
+    }
+    return true;
+}
+
+void VectorTapBank::RenderSilence(int channelCount, int numSamples, TapControl& control)
+{
+    LoadControl(control, channelCount);
+    silenceKernel(*state, channelCount, numSamples);
+    StoreControl(control, channelCount);
 }

@@ -27,6 +27,8 @@ public:
     const float* GetLines() const { return lines.get(); }
     void Render(float* const* channels, int channelCount, int numSamples,
                 TapControl& control) override;
+    bool IsSilent(int channelCount) const override;
+    void RenderSilence(int channelCount, int numSamples, TapControl& control) override;
 
 private:
     static constexpr int lanes = VectorTapState::lanes;
@@ -39,7 +41,11 @@ private:
         void operator()(float* p) const { ::operator delete[](p, rowAlignment); }
     };
 
+    void LoadControl(const TapControl& control, int channelCount);
+    void StoreControl(TapControl& control, int channelCount);
+
     VectorTapKernel kernel;
+    VectorTapSilenceKernel silenceKernel;
     std::unique_ptr<VectorTapState> state;
     std::unique_ptr<float[], AlignedDelete> lines;
     // While set, a line's next target is taken at once (the first block after preparation).

@@ -123,8 +123,9 @@ inline bool stepsStayNormal(D phase, D increment, D targetIncrement)
     rows. Returns the row step: 1, or 0 when the group stands still (its frequencies have arrived
     and its phases no longer move, as at 0 Hz) and only the first row is written. A group whose
     frequencies did not move keeps its increments, and one whose phases did not move keeps its
-    sine and cosine: both are exact. */
-template <int Width>
+    sine and cosine: both are exact. Without WithSines (silence, whose products are zeros
+    whatever the phase) only the smoothers and phases move, and no row is written. */
+template <int Width, bool WithSines = true>
 QUILLMERE_KERNEL_CALL inline int
 shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* phases, int first, int numSamples,
              float sampleRate, double (*sineRows)[VectorTapState::lanes],
@@ -158,18 +159,20 @@ shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* phases, int fi
     D lastPhase[2] = {phase[0], phase[1]};
     D sine[2];
     D cosine[2];
-    for (int h = 0; h < 2; ++h)
-        sinCos(phase[h], sine[h], cosine[h]);
+    if constexpr (WithSines)
+        for (int h = 0; h < 2; ++h)
+            sinCos(phase[h], sine[h], cosine[h]);
 
     const auto arrived = !anyTrue(frequency.current != frequency.target);
     if (arrived && !anyTrue((Words)advanced(phase[0], increment[0]) != (Words)phase[0]) &&
         !anyTrue((Words)advanced(phase[1], increment[1]) != (Words)phase[1]))
     {
-        for (int h = 0; h < 2; ++h)
-        {
-            store(sineRows[0] + first + h * half, sine[h]);
-            store(cosineRows[0] + first + h * half, cosine[h]);
-        }
+        if constexpr (WithSines)
+            for (int h = 0; h < 2; ++h)
+            {
+                store(sineRows[0] + first + h * half, sine[h]);
+                store(cosineRows[0] + first + h * half, cosine[h]);
+            }
         return 0;
     }
 
@@ -199,15 +202,18 @@ shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* phases, int fi
             }
             for (int h = 0; h < 2; ++h)
             {
-                // A phase that did not move keeps its sine and cosine; plain steps, which all but
-                // always move, simply compute them again.
-                if (plain ? i > 0 : anyTrue(phase[h] != lastPhase[h]))
+                if constexpr (WithSines)
                 {
-                    sinCos(phase[h], sine[h], cosine[h]);
-                    lastPhase[h] = phase[h];
+                    // A phase that did not move keeps its sine and cosine; plain steps, which all
+                    // but always move, simply compute them again.
+                    if (plain ? i > 0 : anyTrue(phase[h] != lastPhase[h]))
+                    {
+                        sinCos(phase[h], sine[h], cosine[h]);
+                        lastPhase[h] = phase[h];
+                    }
+                    store(sineRows[i] + first + h * half, sine[h]);
+                    store(cosineRows[i] + first + h * half, cosine[h]);
                 }
-                store(sineRows[i] + first + h * half, sine[h]);
-                store(cosineRows[i] + first + h * half, cosine[h]);
                 phase[h] =
                     plain ? wrapped(phase[h], increment[h]) : advanced(phase[h], increment[h]);
             }
@@ -447,7 +453,9 @@ struct TapLanes
             clipped = (F)(((I)m & 0x7fffffff) | ((I)r & static_cast<int>(0x80000000u)));
         }
         float* const lines = state.lines;
-        store(lines + static_cast<long>(writeIndex) * stride + first, clipped + shiftedInput);
+        const auto written = clipped + shiftedInput;
+        store(lines + static_cast<long>(writeIndex) * stride + first, written);
+        wroteNonZero |= written != 0.0f;
 
         const auto length = state.length;
         I belowOffset;
@@ -505,6 +513,8 @@ struct TapLanes
     // lines the next sample reads the older of its two slots.
     bool wholeDelays = false;
     I nextBelowOffset{};
+    // Lanes that wrote a value other than zero since the caller last cleared it.
+    I wroteNonZero{};
 };
 
 /** The taps of LaneCount lanes from first on (one channel's eight, or both channels' sixteen) over
@@ -533,6 +543,7 @@ QUILLMERE_KERNEL_CALL inline void renderGroup(VectorTapState& state, int first,
     const auto length = state.length;
     int slot = state.parity[channel];
     int writeIndex = state.writeIndex[channel];
+    int zeroRun = state.zeroRun[channel];
 
     for (int start = 0; start < numSamples; start += VectorTapState::chunk)
     {
@@ -584,6 +595,15 @@ QUILLMERE_KERNEL_CALL inline void renderGroup(VectorTapState& state, int first,
         else
             runChunk(std::false_type{});
 
+        // Counted per chunk: a chunk that wrote anything but zeros ends the run.
+        bool wroteNonZero = false;
+        for (int b = 0; b < blocks; ++b)
+        {
+            wroteNonZero = wroteNonZero || anyTrue(taps[b].wroteNonZero);
+            taps[b].wroteNonZero = typename Lanes<Width>::Ints{};
+        }
+        zeroRun = wroteNonZero ? 0 : (zeroRun + n < length ? zeroRun + n : length);
+
         // The taps are summed in order, as the single-tap engine does, Width samples at a time: the
         // lanes of a sum are consecutive samples, gathered down the columns of the chunk's rows.
         for (int c = 0; c < LaneCount / perChannel; ++c)
@@ -613,6 +633,58 @@ QUILLMERE_KERNEL_CALL inline void renderGroup(VectorTapState& state, int first,
     {
         state.writeIndex[channel + c] = writeIndex;
         state.parity[channel + c] = slot;
+        state.zeroRun[channel + c] = zeroRun;
+    }
+}
+
+/** renderGroup on numSamples samples of silence, for taps holding only zeros (VectorTapBank's
+    IsSilent): the shifters' glides and phases, the gain, feedback and delay glides, the write
+    position and the parity move as they would, and the rows it would write get zeros until every
+    row of the lines is known to hold them. */
+template <int Width, int LaneCount>
+QUILLMERE_KERNEL_CALL inline void silenceGroup(VectorTapState& state, int first, int numSamples)
+{
+    constexpr int perChannel = VectorTapState::lanesPerChannel;
+    constexpr int blocks = LaneCount / Width;
+    const int channel = first / perChannel;
+    TapLanes<Width> taps[blocks];
+    for (int b = 0; b < blocks; ++b)
+        taps[b].Load(state, first + b * Width);
+    const auto length = state.length;
+    int writeIndex = state.writeIndex[channel];
+    int zeroRun = state.zeroRun[channel];
+
+    for (int start = 0; start < numSamples; start += VectorTapState::chunk)
+    {
+        const int n =
+            numSamples - start < VectorTapState::chunk ? numSamples - start : VectorTapState::chunk;
+        for (int b = 0; b < blocks; ++b)
+        {
+            shifterChunk<Width, false>(state.tapShift, state.tapPhase, first + b * Width, n,
+                                       state.sampleRate, state.tapSin, state.tapCos);
+            shifterChunk<Width, false>(state.feedbackShift, state.feedbackPhase, first + b * Width,
+                                       n, state.sampleRate, state.feedbackSin, state.feedbackCos);
+            taps[b].Control(state, first + b * Width, n, writeIndex);
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            if (zeroRun < length)
+            {
+                std::memset(state.lines + static_cast<long>(writeIndex) * VectorTapState::lanes +
+                                first,
+                            0, LaneCount * sizeof(float));
+                ++zeroRun;
+            }
+            writeIndex = writeIndex + 1 < length ? writeIndex + 1 : 0;
+        }
+    }
+    for (int b = 0; b < blocks; ++b)
+        taps[b].Store(state, first + b * Width);
+    for (int c = 0; c < LaneCount / perChannel; ++c)
+    {
+        state.writeIndex[channel + c] = writeIndex;
+        state.parity[channel + c] ^= numSamples & 1;
+        state.zeroRun[channel + c] = zeroRun;
     }
 }
 
@@ -642,19 +714,38 @@ inline void sinCosEach(const double* phases, double* sines, double* cosines, int
         sinCosEach<jointWidth>(phases, sines, cosines, count);
 }
 
-/** Both channels in one pass when they are in step (always, unless the channel count changed
-    since preparation), otherwise one channel at a time. */
+/** Whether both channels run in one pass: when they are in step (always, unless the channel count
+    changed since preparation). */
+inline bool inStep(const VectorTapState& state, int channelCount)
+{
+    return channelCount == 2 && state.writeIndex[0] == state.writeIndex[1] &&
+           state.parity[0] == state.parity[1];
+}
+
+/** Both channels in one pass when they are in step, otherwise one channel at a time. */
 inline void render(VectorTapState& state, float* const* channels, int channelCount, int numSamples)
 {
     constexpr int perChannel = VectorTapState::lanesPerChannel;
-    if (channelCount == 2 && state.writeIndex[0] == state.writeIndex[1] &&
-        state.parity[0] == state.parity[1])
+    if (inStep(state, channelCount))
     {
         renderGroup<jointWidth, 2 * perChannel>(state, 0, channels, numSamples);
         return;
     }
     for (int ch = 0; ch < channelCount; ++ch)
         renderGroup<singleWidth, perChannel>(state, ch * perChannel, channels + ch, numSamples);
+}
+
+/** render on silence, grouped as render groups the channels. */
+inline void renderSilence(VectorTapState& state, int channelCount, int numSamples)
+{
+    constexpr int perChannel = VectorTapState::lanesPerChannel;
+    if (inStep(state, channelCount))
+    {
+        silenceGroup<jointWidth, 2 * perChannel>(state, 0, numSamples);
+        return;
+    }
+    for (int ch = 0; ch < channelCount; ++ch)
+        silenceGroup<singleWidth, perChannel>(state, ch * perChannel, numSamples);
 }
 } // namespace QUILLMERE_KERNEL_TARGET
 

@@ -13,6 +13,11 @@ void renderTapsAvx2(VectorTapState& state, float* const* channels, int channelCo
     avx2::render(state, channels, channelCount, numSamples);
 }
 
+void renderSilenceAvx2(VectorTapState& state, int channelCount, int numSamples)
+{
+    avx2::renderSilence(state, channelCount, numSamples);
+}
+
 void sinCosAvx2(const double* phases, double* sines, double* cosines, int count, bool oneChannel)
 {
     avx2::sinCosEach(phases, sines, cosines, count, oneChannel);

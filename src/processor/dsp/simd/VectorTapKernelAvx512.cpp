@@ -14,6 +14,11 @@ void renderTapsAvx512(VectorTapState& state, float* const* channels, int channel
     avx512::render(state, channels, channelCount, numSamples);
 }
 
+void renderSilenceAvx512(VectorTapState& state, int channelCount, int numSamples)
+{
+    avx512::renderSilence(state, channelCount, numSamples);
+}
+
 void sinCosAvx512(const double* phases, double* sines, double* cosines, int count, bool oneChannel)
 {
     avx512::sinCosEach(phases, sines, cosines, count, oneChannel);

@@ -13,3 +13,8 @@ void renderTapsPortable(VectorTapState& state, float* const* channels, int chann
 {
     portable::render(state, channels, channelCount, numSamples);
 }
+
+void renderSilencePortable(VectorTapState& state, int channelCount, int numSamples)
+{
+    portable::renderSilence(state, channelCount, numSamples);
+}

@@ -13,6 +13,11 @@ void renderTapsSse2(VectorTapState& state, float* const* channels, int channelCo
     sse2::render(state, channels, channelCount, numSamples);
 }
 
+void renderSilenceSse2(VectorTapState& state, int channelCount, int numSamples)
+{
+    sse2::renderSilence(state, channelCount, numSamples);
+}
+
 void sinCosSse2(const double* phases, double* sines, double* cosines, int count, bool oneChannel)
 {
     sse2::sinCosEach(phases, sines, cosines, count, oneChannel);

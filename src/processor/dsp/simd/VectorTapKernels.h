@@ -5,6 +5,7 @@
 // The taps' kernel compiled for each instruction set (VectorTapKernel-inl.h).
 void renderTapsPortable(VectorTapState& state, float* const* channels, int channelCount,
                         int numSamples);
+void renderSilencePortable(VectorTapState& state, int channelCount, int numSamples);
 #if defined(QUILLMERE_X86_KERNELS)
 void renderTapsSse2(VectorTapState& state, float* const* channels, int channelCount,
                     int numSamples);
@@ -12,6 +13,9 @@ void renderTapsAvx2(VectorTapState& state, float* const* channels, int channelCo
                     int numSamples);
 void renderTapsAvx512(VectorTapState& state, float* const* channels, int channelCount,
                       int numSamples);
+void renderSilenceSse2(VectorTapState& state, int channelCount, int numSamples);
+void renderSilenceAvx2(VectorTapState& state, int channelCount, int numSamples);
+void renderSilenceAvx512(VectorTapState& state, int channelCount, int numSamples);
 
 // The kernels' sine and cosine of count phases (a multiple of 8), in the registers the kernel uses
 // for one channel or for both: for tests.

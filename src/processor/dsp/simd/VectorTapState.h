@@ -46,9 +46,11 @@ struct VectorTapState
     alignas(64) double highpassS1[lanes];
     alignas(64) double highpassS2[lanes];
 
-    // Per channel: the write position in its lines and the parity slot of its next sample.
+    // Per channel: the write position in its lines and the parity slot of its next sample, and how
+    // many of its latest rows are known to hold only zeros (at most length: all of them).
     int writeIndex[2];
     int parity[2];
+    int zeroRun[2];
 
     // The lines, interleaved: sample position p of lane l is at lines[p * lanes + l], so that
     // one sample of all sixteen is one store.
@@ -77,3 +79,7 @@ struct VectorTapState
     each channel's samples by the sum of its weighted taps. One per instruction set. */
 using VectorTapKernel = void (*)(VectorTapState& state, float* const* channels, int channelCount,
                                  int numSamples);
+
+/** The kernel on numSamples samples of silence of taps that hold nothing but zeros: moves what
+    it would move (glides, phases, line positions) and clears the rows it would write. */
+using VectorTapSilenceKernel = void (*)(VectorTapState& state, int channelCount, int numSamples);
