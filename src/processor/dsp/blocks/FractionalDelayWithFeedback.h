@@ -97,26 +97,37 @@ public:
     /** Whether the line can only give silence while its input stays silent: nothing to feed
         back, a high-pass at rest, and zeros wherever the read can reach before the delay it
         glides to changes again. (Zeros of either sign: none of them reaches an output sample.) */
-    bool IsSilent() const
+    bool IsSilent() const { return lastOutput == 0.0f && highpass.IsAtRest() && ReadsOnlyZeros(); }
+
+    /** Whether the zeros written last reach past where the read can go before the delay it glides
+        to changes again. */
+    bool ReadsOnlyZeros() const
     {
         const auto farthest = std::max(delay.current, delay.target);
-        return lastOutput == 0.0f && highpass.IsAtRest() &&
-               static_cast<double>(zeroRun) > std::ceil(farthest) + 1.0;
+        return static_cast<double>(zeroRun) > std::ceil(farthest) + 1.0;
     }
 
-    /** ProcessSample(0) of a silent line (IsSilent(), and a feedbackProcessor that gives 0 for
-        0), without the arithmetic on zeros: steps both glides and writes the zero. The owner
-        steps whatever its feedbackProcessor keeps moving. */
-    void ProcessSilence()
+    /** ProcessSample(0) count times on a silent line (IsSilent(), and a feedbackProcessor that
+        gives 0 for 0), without the arithmetic on zeros: steps both glides and writes the zeros.
+        The owner steps whatever its feedbackProcessor keeps moving. */
+    void ProcessSilence(int count)
     {
         feedback.snapNext = false;
-        feedback.Next();
-        if (zeroRun < length)
-            buffer[static_cast<size_t>(writeIndex)] = 0.0f;
-        zeroRun = std::min(zeroRun + 1, length);
         delay.snapNext = false;
-        delay.Next();
-        writeIndex = writeIndex + 1 < length ? writeIndex + 1 : 0;
+        for (int i = 0; i < count && feedback.current != feedback.target; ++i)
+            feedback.Next();
+        for (int i = 0; i < count && delay.current != delay.target; ++i)
+            delay.Next();
+        // Until every sample of the buffer is known to be zero.
+        auto toClear = std::min(count, length - zeroRun);
+        zeroRun += toClear;
+        for (auto at = writeIndex; toClear > 0; at = 0)
+        {
+            const auto run = std::min(toClear, length - at);
+            std::fill_n(buffer.begin() + at, run, 0.0f);
+            toClear -= run;
+        }
+        writeIndex = static_cast<int>((static_cast<long long>(writeIndex) + count) % length);
     }
 
     /** Applied to every fed-back sample before the high-pass; must not be empty. */

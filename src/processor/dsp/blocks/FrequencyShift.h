@@ -51,6 +51,19 @@ public:
     /** Whether the splitter holds nothing, so that silence in gives silence out. */
     bool IsAtRest() const { return splitter.IsAtRest(); }
 
+    /** What count calls of ProcessSingle do to the phase while input and splitter are silent. */
+    void AdvancePhase(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto before = phase;
+            AdvancePhase();
+            // At 0 Hz the phase stands still from the first step on.
+            if (phase == before && phaseIncrement == 0.0)
+                return;
+        }
+    }
+
     /** What ProcessSingle does to the phase: the only state that moves while input and splitter
         are silent. */
     void AdvancePhase()

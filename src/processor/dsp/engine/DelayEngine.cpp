@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -39,6 +41,41 @@ double loopGainBound(double feedbackGain, bool shiftInTheLoop)
     const auto towardsTheLimit = std::clamp(
         (feedbackGain - shiftingFrom) / (1.0 / shiftingAtTheLimit - shiftingFrom), 0.0, 1.0);
     return feedbackGain * (highpassPeak + (shiftingAtTheLimit - highpassPeak) * towardsTheLimit);
+}
+
+/** How many samples from the start are zero (of either sign) in every channel. */
+int leadingZeros(const float* const* channels, int ins, int numSamples)
+{
+    // Sixteen at a time first, as bits, which the compiler tests as vectors.
+    constexpr int stride = 16;
+    const auto isZero = [](float x)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        return (bits & 0x7fffffffu) == 0u;
+    };
+    auto zeros = numSamples;
+    for (int ch = 0; ch < ins; ++ch)
+    {
+        const auto* x = channels[ch];
+        int i = 0;
+        for (; i + stride <= zeros; i += stride)
+        {
+            std::uint32_t any = 0u;
+            for (int j = 0; j < stride; ++j)
+            {
+                std::uint32_t bits;
+                std::memcpy(&bits, x + i + j, sizeof bits);
+                any |= bits & 0x7fffffffu;
+            }
+            if (any != 0u)
+                break;
+        }
+        while (i < zeros && isZero(x[i]))
+            ++i;
+        zeros = i;
+    }
+    return zeros;
 }
 
 std::unique_ptr<TapBank> makeTapBank(EnginePath path)
@@ -175,9 +212,12 @@ void DelayEngine::Process(float* const* channels, int numChannelsToProcess, int 
 
     ScopedFlushToZero flushToZero(true);
 
+    // Asleep, the silence at the start is all that matters, and zeros need no cleaning.
+    const auto silent = asleep ? leadingZeros(channels, ins, numSamples) : 0;
+
     // One NaN or infinity from upstream would poison the shifters' allpass states for good.
     for (int ch = 0; ch < ins; ++ch)
-        for (int i = 0; i < numSamples; ++i)
+        for (int i = silent; i < numSamples; ++i)
             channels[ch][i] = std::isfinite(channels[ch][i]) ? channels[ch][i] : 0.0f;
 
     // dryBuffers hold one announced block, so a longer block runs in pieces of that size.
@@ -186,13 +226,15 @@ void DelayEngine::Process(float* const* channels, int numChannelsToProcess, int 
         float* piece[numChannels]{};
         for (int ch = 0; ch < ins; ++ch)
             piece[ch] = channels[ch] + start;
-        ProcessPiece(piece, ins, std::min(maximumBlockSize, numSamples - start), active, parameters,
+        const auto length = std::min(maximumBlockSize, numSamples - start);
+        ProcessPiece(piece, ins, length, std::clamp(silent - start, 0, length), active, parameters,
                      postLimiter);
     }
 }
 
-void DelayEngine::ProcessPiece(float* const* channels, int ins, int numSamples, bool active,
-                               const EngineParameters& parameters, const LiveSwitch& postLimiter)
+void DelayEngine::ProcessPiece(float* const* channels, int ins, int numSamples, int silent,
+                               bool active, const EngineParameters& parameters,
+                               const LiveSwitch& postLimiter)
 {
     // Bypass fades to the dry signal alone. Just above the bottom of their range the levels
     // mute, so the knob's end is silence.
@@ -200,12 +242,8 @@ void DelayEngine::ProcessPiece(float* const* channels, int ins, int numSamples, 
     auto dryTarget = 1.0f;
     if (active)
     {
-        const auto wetLin =
-            static_cast<float>(std::pow(10.0, static_cast<double>(parameters.wet) * 0.05));
-        const auto dryLin =
-            static_cast<float>(std::pow(10.0, static_cast<double>(parameters.dry) * 0.05));
-        wetTarget = parameters.wet < -17.0f ? 0.0f : wetLin;
-        dryTarget = parameters.dry > -17.0f ? dryLin : 0.0f;
+        wetTarget = parameters.wet < -17.0f ? 0.0f : wetLevel.Of(parameters.wet);
+        dryTarget = parameters.dry > -17.0f ? dryLevel.Of(parameters.dry) : 0.0f;
     }
     for (int ch = 0; ch < ins; ++ch)
     {
@@ -223,24 +261,16 @@ void DelayEngine::ProcessPiece(float* const* channels, int ins, int numSamples, 
 
     // A delay made longer reaches further back into the lines, where echoes may still wait; a
     // channel that joins may hold some.
-    asleep = asleep && CanSleep(ins);
-    auto silent = 0;
-    if (asleep)
-    {
-        silent = numSamples;
-        for (int ch = 0; ch < ins; ++ch)
-        {
-            const auto* x = channels[ch];
-            silent = static_cast<int>(
-                std::find_if(x, x + silent, [](float v) { return v != 0.0f; }) - x);
-        }
-        Sleep(channels, ins, silent, postLimiter);
-    }
+    asleep = asleep && (ins == asleepChannels ? taps->StaysSilent(ins) : CanSleep(ins));
+    if (!asleep)
+        silent = 0;
+    Sleep(channels, ins, silent, postLimiter);
     if (silent < numSamples)
     {
         asleep = false;
         Compute(channels, ins, silent, numSamples - silent, postLimiter);
         asleep = sleepAllowed && CanSleep(ins);
+        asleepChannels = ins;
     }
     for (int ch = 0; ch < ins; ++ch)
         control.EndFirstBlock(ch);

@@ -9,6 +9,8 @@
 #include "dsp/engine/TapBank.h"
 #include "dsp/engine/TapControl.h"
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -71,8 +73,10 @@ public:
                               double sampleRate);
 
 private:
-    void ProcessPiece(float* const* channels, int numChannels, int numSamples, bool active,
-                      const EngineParameters& parameters, const LiveSwitch& postLimiter);
+    /** silent: how many samples from the piece's start are known to be zero. */
+    void ProcessPiece(float* const* channels, int numChannels, int numSamples, int silent,
+                      bool active, const EngineParameters& parameters,
+                      const LiveSwitch& postLimiter);
     /** The first numSamples samples of the piece, asleep: their outputs are zeros. */
     void Sleep(float* const* channels, int ins, int numSamples, const LiveSwitch& postLimiter);
     /** The samples of the piece from start on, computed. */
@@ -98,4 +102,24 @@ private:
     int maximumBlockSize = 0;
     bool sleepAllowed = true;
     bool asleep = false;
+    int asleepChannels = 0;
+
+    /** A level in decibels as a gain, 10^(dB / 20) in double rounded to float; kept for the last
+        level asked, which is the next block's too. */
+    struct Level
+    {
+        float Of(float decibels)
+        {
+            if (decibels != lastDecibels)
+            {
+                lastDecibels = decibels;
+                gain = static_cast<float>(std::pow(10.0, static_cast<double>(decibels) * 0.05));
+            }
+            return gain;
+        }
+        float lastDecibels = std::numeric_limits<float>::quiet_NaN();
+        float gain = 0.0f;
+    };
+    Level wetLevel;
+    Level dryLevel;
 };

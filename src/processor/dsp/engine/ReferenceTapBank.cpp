@@ -86,26 +86,45 @@ bool ReferenceTapBank::IsSilent(int channelCount) const
     return true;
 }
 
-void ReferenceTapBank::RenderSilence(int channelCount, int numSamples, TapControl& control)
+bool ReferenceTapBank::StaysSilent(int channelCount) const
 {
     for (int ch = 0; ch < channelCount; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            for (size_t t = 0; t < numTaps; ++t)
-            {
-                auto& shiftSmoother = control.tapShiftSmoothers[ch][t];
-                shiftSmoother.snapNext = false;
-                tapShifters[ch][t]->SetFrequency(shiftSmoother.Next());
-                tapShifters[ch][t]->AdvancePhase();
+        for (const auto& tap : taps[ch])
+            if (!tap->ReadsOnlyZeros())
+                return false;
+    return true;
+}
 
-                // What the line's feedbackProcessor does, on the zero it would be given.
-                auto& feedbackSmoother = control.feedbackShiftSmoothers[ch][t];
-                feedbackSmoother.snapNext = false;
-                feedbackShifters[ch][t]->SetFrequency(feedbackSmoother.Next());
-                feedbackShifters[ch][t]->AdvancePhase();
-                taps[ch][t]->ProcessSilence();
-
-                auto& gainSmoother = control.tapGainSmoothers[ch][t];
-                gainSmoother.snapNext = false;
-                gainSmoother.Next();
-            }
+void ReferenceTapBank::RenderSilence(int channelCount, int numSamples, TapControl& control)
+{
+    // Each glide and each shifter's phase is its own chain from sample to sample, so each runs
+    // through the whole stretch at once.
+    const auto glide = [numSamples](OnePoleSmoother& smoother)
+    {
+        smoother.snapNext = false;
+        for (int i = 0; i < numSamples && smoother.current != smoother.target; ++i)
+            smoother.Next();
+    };
+    const auto shift = [numSamples](OnePoleSmoother& smoother, FrequencyShift& shifter)
+    {
+        smoother.snapNext = false;
+        int i = 0;
+        for (; i < numSamples && smoother.current != smoother.target; ++i)
+        {
+            shifter.SetFrequency(smoother.Next());
+            shifter.AdvancePhase();
+        }
+        // An arrived glide gives the same frequency for every sample left.
+        shifter.SetFrequency(smoother.current);
+        shifter.AdvancePhase(numSamples - i);
+    };
+    for (int ch = 0; ch < channelCount; ++ch)
+        for (size_t t = 0; t < numTaps; ++t)
+        {
+            shift(control.tapShiftSmoothers[ch][t], *tapShifters[ch][t]);
+            // What the line's feedbackProcessor does, on the zeros it would be given.
+            shift(control.feedbackShiftSmoothers[ch][t], *feedbackShifters[ch][t]);
+            taps[ch][t]->ProcessSilence(numSamples);
+            glide(control.tapGainSmoothers[ch][t]);
+        }
 }

@@ -37,6 +37,10 @@ public:
         before its delay changes. Then silent input gives silent output. */
     virtual bool IsSilent(int channelCount) const = 0;
 
+    /** Of a silent bank, after silence only: whether the lines still read nothing but zeros (a
+        longer delay reaches further back, beyond the zeros written so far). */
+    virtual bool StaysSilent(int channelCount) const = 0;
+
     /** Render on numSamples samples of silence while IsSilent(channelCount), whose sums would be
         zeros, without the arithmetic on zeros: every glide, oscillator phase and line position
         moves exactly as Render would move it, so that later samples come out the same. */

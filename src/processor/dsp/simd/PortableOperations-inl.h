@@ -29,6 +29,13 @@ inline bool anyTrue(Mask mask)
     return (words[0] | words[1]) != 0;
 }
 
+/** v itself: there is no instruction set whose folding to prevent. */
+template <typename V>
+inline V computedHere(V v)
+{
+    return v;
+}
+
 /** base[index[lane]] for every lane. */
 template <typename Index>
 inline Float4 gather(const float* base, Index index)

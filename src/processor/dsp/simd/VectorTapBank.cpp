@@ -196,9 +196,15 @@ bool VectorTapBank::IsSilent(int channelCount) const
         !allZero(s.highpassS2, lanesInUse) || !isAtRest(s.tapSplitters, lanesInUse) ||
         !isAtRest(s.feedbackSplitters, lanesInUse))
         return false;
+    return StaysSilent(channelCount);
+}
+
+bool VectorTapBank::StaysSilent(int channelCount) const
+{
+    const auto& s = *state;
     // The rows a line may read before its delay changes again: as far back as its delay now or
     // the one it glides to, and the row after.
-    for (int lane = 0; lane < lanesInUse; ++lane)
+    for (int lane = 0; lane < channelCount * VectorTapState::lanesPerChannel; ++lane)
     {
         const auto farthest = std::max(s.delay.current[lane], s.delay.target[lane]);
         const auto run = s.zeroRun[lane / VectorTapState::lanesPerChannel];

@@ -28,6 +28,7 @@ public:
     void Render(float* const* channels, int channelCount, int numSamples,
                 TapControl& control) override;
     bool IsSilent(int channelCount) const override;
+    bool StaysSilent(int channelCount) const override;
     void RenderSilence(int channelCount, int numSamples, TapControl& control) override;
 
 private:

@@ -10,6 +10,7 @@
 //     narrow<F>(lower, upper)   and back, rounded
 //     sinCos(phase, sine, cosine)
 //     quotient(a, b, 1 / b)     a / b for floats a and b, widened
+//     computedHere(v)           v, not folded into a later selection
 // and from VectorLanes-inl.h the vector types (Lanes), load, store and absolute.
 //
 // Every operation is the one the single-tap classes perform, in the same order and precision;
@@ -27,6 +28,7 @@
 
 #include "dsp/simd/VectorTapState.h"
 
+#include <initializer_list>
 #include <type_traits>
 
 // The kernel's two out-of-line functions take the System V calling convention on 64-bit Windows,
@@ -95,7 +97,11 @@ inline D wrapped(D phase, D increment)
 {
     constexpr double twoPi = 6.283185307179586;
     const auto p = phase + increment;
-    return p >= twoPi ? p - twoPi : (p < 0.0 ? p + twoPi : p);
+    // Both wrapped values are computed beside the comparisons, so that a step waits for one
+    // addition and one selection: the phases' sample-by-sample chain is what silence costs.
+    const auto down = computedHere(p - twoPi);
+    const auto up = computedHere(p + twoPi);
+    return p >= twoPi ? down : (p < 0.0 ? up : p);
 }
 
 /** FrequencyShift's phase step: advanced by the increment, wrapped into [0, 2 pi), flushed. */
@@ -407,6 +413,21 @@ struct TapLanes
                       narrow<F>(delay[0].Next(smallestDouble), delay[1].Next(smallestDouble)));
     }
 
+    /** The gain, feedback and delay glides n samples on, for silence: no rows are written. */
+    void Glide(int n)
+    {
+        const auto smallestFloat = F{} + 1.17549435e-38f;
+        const auto smallestDouble = D{} + 2.2250738585072014e-308;
+        for (auto* smoother : {&tapGain, &feedbackGain})
+            if (anyTrue(smoother->current != smoother->target))
+                for (int i = 0; i < n; ++i)
+                    smoother->Next(smallestFloat);
+        for (auto& glide : delay)
+            if (anyTrue(glide.current != glide.target))
+                for (int i = 0; i < n; ++i)
+                    glide.Next(smallestDouble);
+    }
+
     /** One sample of the lanes from first on: x is each lane's input, i the sample in the chunk.
         The feedback processor is the feedback shifter followed by the high-pass and soft clip.
         WholeDelays: Control found every delay standing on a whole number of samples, so the
@@ -640,46 +661,47 @@ QUILLMERE_KERNEL_CALL inline void renderGroup(VectorTapState& state, int first,
 /** renderGroup on numSamples samples of silence, for taps holding only zeros (VectorTapBank's
     IsSilent): the shifters' glides and phases, the gain, feedback and delay glides, the write
     position and the parity move as they would, and the rows it would write get zeros until every
-    row of the lines is known to hold them. */
+    row of the lines is known to hold them. Nothing is computed per chunk: no row of sines or
+    glides is needed. */
 template <int Width, int LaneCount>
 QUILLMERE_KERNEL_CALL inline void silenceGroup(VectorTapState& state, int first, int numSamples)
 {
     constexpr int perChannel = VectorTapState::lanesPerChannel;
     constexpr int blocks = LaneCount / Width;
     const int channel = first / perChannel;
-    TapLanes<Width> taps[blocks];
     for (int b = 0; b < blocks; ++b)
-        taps[b].Load(state, first + b * Width);
+    {
+        shifterChunk<Width, false>(state.tapShift, state.tapPhase, first + b * Width, numSamples,
+                                   state.sampleRate, state.tapSin, state.tapCos);
+        shifterChunk<Width, false>(state.feedbackShift, state.feedbackPhase, first + b * Width,
+                                   numSamples, state.sampleRate, state.feedbackSin,
+                                   state.feedbackCos);
+        TapLanes<Width> taps;
+        taps.Load(state, first + b * Width);
+        taps.Glide(numSamples);
+        taps.Store(state, first + b * Width);
+    }
+
     const auto length = state.length;
     int writeIndex = state.writeIndex[channel];
     int zeroRun = state.zeroRun[channel];
-
-    for (int start = 0; start < numSamples; start += VectorTapState::chunk)
+    // The rows written since the last non-zero one: once they are all of them, every row is zero.
+    auto toClear =
+        zeroRun < length ? (numSamples < length - zeroRun ? numSamples : length - zeroRun) : 0;
+    zeroRun = numSamples < length - zeroRun ? zeroRun + numSamples : length;
+    for (int row = writeIndex; toClear > 0;)
     {
-        const int n =
-            numSamples - start < VectorTapState::chunk ? numSamples - start : VectorTapState::chunk;
-        for (int b = 0; b < blocks; ++b)
-        {
-            shifterChunk<Width, false>(state.tapShift, state.tapPhase, first + b * Width, n,
-                                       state.sampleRate, state.tapSin, state.tapCos);
-            shifterChunk<Width, false>(state.feedbackShift, state.feedbackPhase, first + b * Width,
-                                       n, state.sampleRate, state.feedbackSin, state.feedbackCos);
-            taps[b].Control(state, first + b * Width, n, writeIndex);
-        }
-        for (int i = 0; i < n; ++i)
-        {
-            if (zeroRun < length)
-            {
-                std::memset(state.lines + static_cast<long>(writeIndex) * VectorTapState::lanes +
-                                first,
-                            0, LaneCount * sizeof(float));
-                ++zeroRun;
-            }
-            writeIndex = writeIndex + 1 < length ? writeIndex + 1 : 0;
-        }
+        const auto run = toClear < length - row ? toClear : length - row;
+        float* const start = state.lines + static_cast<long>(row) * VectorTapState::lanes + first;
+        if constexpr (LaneCount == VectorTapState::lanes)
+            std::memset(start, 0, static_cast<size_t>(run) * LaneCount * sizeof(float));
+        else
+            for (int i = 0; i < run; ++i)
+                std::memset(start + i * VectorTapState::lanes, 0, LaneCount * sizeof(float));
+        toClear -= run;
+        row = 0;
     }
-    for (int b = 0; b < blocks; ++b)
-        taps[b].Store(state, first + b * Width);
+    writeIndex = static_cast<int>((static_cast<long>(writeIndex) + numSamples) % length);
     for (int c = 0; c < LaneCount / perChannel; ++c)
     {
         state.writeIndex[channel + c] = writeIndex;

@@ -38,6 +38,15 @@ inline bool anyTrue(Mask mask)
         return _mm_movemask_epi8((__m128i)mask) != 0;
 }
 
+/** v, computed where it stands: the compiler may not fold it into a later selection (as a masked
+    operation, which would wait for the comparison before it starts). */
+template <typename V>
+inline V computedHere(V v)
+{
+    asm("" : "+x"(v));
+    return v;
+}
+
 /** base[index[lane]] for every lane. */
 template <typename Index>
 inline auto gather(const float* base, Index index)
