@@ -2,7 +2,9 @@
 // own sine and cosine are within an ulp of the C library's; a one-ulp difference rarely changes
 // the float that follows, but once it does, the feedback keeps it. This counts how often that
 // happens: all paths run in lockstep with the reference on the same input and the same parameter
-// changes, and every output sample is compared bit for bit.
+// changes, and every output sample is compared bit for bit. The reference never sleeps; every
+// other engine, the reference's own path among them, sleeps through silence whenever it can, and
+// each minute ends in 40 s of silence in which the settings change while it sleeps.
 // With --write FILE.wav it also writes the reference engine's output there (32-bit float), which
 // is how the Windows build's reference is compared with the Linux build's.
 // Usage: quillmere_engine_agreement [MINUTES [--write FILE.wav]]   (default 60 minutes of 48 kHz
@@ -26,12 +28,16 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 // A new random setting every five seconds; the style steps through all seven in turn.
 constexpr int blocksPerSetting = static_cast<int>(5 * sampleRate) / blockSize;
+// Each minute: 20 s of noise and silence by turns, second by second, then 40 s of silence.
+constexpr long long blocksPerMinute = static_cast<long long>(60 * sampleRate) / blockSize;
+constexpr long long blocksSounding = static_cast<long long>(20 * sampleRate) / blockSize;
 
 struct Agreement
 {
     EnginePath path;
     std::unique_ptr<DelayEngine> engine;
     std::vector<float> left, right;
+    long long blocksAsleep = 0;
     long long differing = 0;
     double largest = 0.0;
     double firstSeconds = -1.0;
@@ -97,9 +103,10 @@ int main(int argc, char** argv)
 
     DelayEngine reference(EnginePath::reference);
     reference.Prepare(sampleRate, blockSize, true);
+    reference.AllowSleep(false);
     std::vector<Agreement> paths;
     for (const auto path : allEnginePaths)
-        if (path != EnginePath::reference && isAvailable(path))
+        if (isAvailable(path))
         {
             Agreement a{path, std::make_unique<DelayEngine>(path), {}, {}};
             a.engine->Prepare(sampleRate, blockSize, true);
@@ -114,10 +121,23 @@ int main(int argc, char** argv)
     EngineParameters setting;
     for (long long block = 0; block < blocks; ++block)
     {
+        const auto inMinute = block % blocksPerMinute;
         if (block % blocksPerSetting == 0)
+        {
             setting = randomSetting(random, static_cast<int>(block / blocksPerSetting));
+            // The long silence starts with little feedback and short delays, so that the echoes
+            // die away to zeros and the engines fall asleep; in its second half the settings
+            // change freely while they sleep (a delay longer than the zeros so far wakes them).
+            if (inMinute >= blocksSounding && inMinute < 2 * blocksSounding)
+            {
+                setting.feedback = std::min(setting.feedback, 20.0f);
+                setting.delay = std::min(setting.delay, 30.0f);
+                setting.timeSpread = std::min(setting.timeSpread, 1.0f);
+            }
+        }
         // Noise for a second, then a second of silence, so the echoes also ring out alone.
-        const bool sounding = (block * blockSize / static_cast<long long>(sampleRate)) % 2 == 0;
+        const bool sounding = inMinute < blocksSounding &&
+                              (block * blockSize / static_cast<long long>(sampleRate)) % 2 == 0;
         for (int i = 0; i < blockSize; ++i)
         {
             left[static_cast<size_t>(i)] = sounding ? noise(random) : 0.0f;
@@ -129,6 +149,7 @@ int main(int argc, char** argv)
             std::copy(right.begin(), right.end(), a.right.begin());
             float* channels[] = {a.left.data(), a.right.data()};
             a.engine->Process(channels, 2, blockSize, true, setting, postLimiter);
+            a.blocksAsleep += a.engine->IsAsleep() ? 1 : 0;
         }
         float* channels[] = {left.data(), right.data()};
         reference.Process(channels, 2, blockSize, true, setting, postLimiter);
@@ -154,13 +175,16 @@ int main(int argc, char** argv)
         return 1;
     }
     const auto samples = blocks * blockSize * 2;
-    std::printf("%.1f minutes of 48 kHz stereo audio (%lld samples), a new setting every 5 s\n",
+    std::printf("%.1f minutes of 48 kHz stereo audio (%lld samples), a new setting every 5 s, "
+                "40 s of silence every minute; the reference never sleeps\n",
                 minutes, samples);
     for (const auto& a : paths)
     {
+        const auto asleep = static_cast<double>(a.blocksAsleep * blockSize) / sampleRate;
         if (a.differing == 0)
-            std::printf("%-9s every sample equals the reference engine's, bit for bit\n",
-                        nameOf(a.path));
+            std::printf("%-9s every sample equals the reference engine's, bit for bit (asleep "
+                        "%.0f s)\n",
+                        nameOf(a.path), asleep);
         else
             std::printf("%-9s %lld samples differ (%.6f %%), the largest by %.3g, the first after "
                         "%.1f s\n",

@@ -56,8 +56,18 @@ public:
         return static_cast<float>(hp);
     }
 
-    /** Whether both integrators hold zero. */
-    bool IsAtRest() const { return s1 == 0.0 && s2 == 0.0; }
+    /** Whether both integrators hold zero, or as good as zero. Decaying under flush-to-zero, they
+        stop just above the smallest normal double (near 4e-308), where every change they would
+        make is a subnormal flushed to 0; there they stay for good. Anything below negligibleState
+        changes no output: with silence in, the output rounds to a float 0; and the first input
+        that is not zero (a float, at least 1e-38 under flush-to-zero) leaves results whose last
+        bit lies far above it, so from then on the states are those of an empty filter. */
+    bool IsAtRest() const
+    {
+        return std::abs(s1) < negligibleState && std::abs(s2) < negligibleState;
+    }
+
+    static constexpr double negligibleState = 1.0e-100;
 
 private:
     double gain;

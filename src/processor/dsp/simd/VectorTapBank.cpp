@@ -52,6 +52,14 @@ bool allZero(const Sample (&values)[Size], int count)
     return std::all_of(values, values + count, [](Sample v) { return v == Sample(0); });
 }
 
+// As FeedbackHighpass::IsAtRest: states that no output can tell from zero.
+template <size_t Size>
+bool allNegligible(const double (&states)[Size], int count)
+{
+    return std::all_of(states, states + count,
+                       [](double v) { return std::abs(v) < FeedbackHighpass::negligibleState; });
+}
+
 bool isAtRest(const VectorTapState::Splitters& splitters, int lanes)
 {
     for (int slot = 0; slot < 2; ++slot)
@@ -192,8 +200,8 @@ bool VectorTapBank::IsSilent(int channelCount) const
 {
     const auto& s = *state;
     const auto lanesInUse = channelCount * VectorTapState::lanesPerChannel;
-    if (!allZero(s.lastOutput, lanesInUse) || !allZero(s.highpassS1, lanesInUse) ||
-        !allZero(s.highpassS2, lanesInUse) || !isAtRest(s.tapSplitters, lanesInUse) ||
+    if (!allZero(s.lastOutput, lanesInUse) || !allNegligible(s.highpassS1, lanesInUse) ||
+        !allNegligible(s.highpassS2, lanesInUse) || !isAtRest(s.tapSplitters, lanesInUse) ||
         !isAtRest(s.feedbackSplitters, lanesInUse))
         return false;
     return StaysSilent(channelCount);
