@@ -15,6 +15,8 @@ const juce::File vst3Bundle{QUILLMERE_VST3_BUNDLE};
 const juce::File lv2Bundle{QUILLMERE_LV2_BUNDLE};
 #endif
 const juce::File release100 = juce::File(QUILLMERE_COMPATIBILITY_DIR).getChildFile("1.0.0");
+// Made by Debian 12's Ardour 7.3, headless, with both plug-ins on a track each.
+const juce::File ardourSession = release100.getChildFile("ardour/quillmere-1.0.0.ardour");
 
 struct Value
 {
@@ -51,13 +53,63 @@ struct SavedState
     bool showsTheTexts = true;
 };
 
-bool restoreHostState(juce::AudioPluginInstance& instance, const juce::File& file)
+bool restoreHostState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
 {
-    const auto state = contentsOf(file);
     if (state.isEmpty())
         return false;
     instance.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     return true;
+}
+
+bool restoreHostState(juce::AudioPluginInstance& instance, const juce::File& file)
+{
+    return restoreHostState(instance, contentsOf(file));
+}
+
+/** The element of an Ardour session that holds the plug-in of one track. */
+const juce::XmlElement* ardourProcessor(const juce::File& session, const juce::String& track,
+                                        const juce::String& type)
+{
+    static const auto xml = juce::parseXML(session);
+    if (xml == nullptr)
+        return nullptr;
+    if (const auto* routes = xml->getChildByName("Routes"))
+        for (const auto* route : routes->getChildWithTagNameIterator("Route"))
+            if (route->getStringAttribute("name") == track)
+                for (const auto* processor : route->getChildWithTagNameIterator("Processor"))
+                    if (processor->getStringAttribute("type") == type)
+                        return processor;
+    return nullptr;
+}
+
+/** Ardour keeps a VST3's state in its session as a preset file's bytes, in base64. */
+juce::MemoryBlock ardourVst3Preset(const juce::File& session, const juce::String& track)
+{
+    juce::MemoryOutputStream preset;
+    if (const auto* processor = ardourProcessor(session, track, "vst3"))
+        if (const auto* vst3 = processor->getChildByName("vst3"))
+            if (const auto* chunk = vst3->getChildByName("chunk"))
+                juce::Base64::convertFromBase64(preset, chunk->getAllSubText().trim());
+    return preset.getMemoryBlock();
+}
+
+/** Ardour keeps an LV2's state in a Turtle file of the session folder, whose subject is the file
+    itself ("<>"); read from text, as JUCE's LV2 hosting reads a state, it needs the file's own
+    address in its place. */
+juce::MemoryBlock ardourLv2State(const juce::File& session, const juce::String& track)
+{
+    if (const auto* processor = ardourProcessor(session, track, "lv2"))
+        if (const auto* lv2 = processor->getChildByName("lv2"))
+        {
+            const auto file = session.getSiblingFile("plugins")
+                                  .getChildFile(processor->getStringAttribute("id"))
+                                  .getChildFile(lv2->getStringAttribute("state-dir"))
+                                  .getChildFile("state.ttl");
+            const auto text = file.loadFileAsString().replace(
+                "\n<>\n", "\n<" + juce::URL(file).toString(false) + ">\n");
+            return {text.toRawUTF8(), text.getNumBytesAsUTF8()};
+        }
+    return {};
 }
 } // namespace
 
@@ -76,10 +128,20 @@ TEST(SavedStates, WhatRelease100WroteLoadsToItsValues)
              return PluginHost::loadVst3Preset(
                  instance, contentsOf(release100.getChildFile("Quillmere-1.0.0.vstpreset")));
          }},
+        {"the VST3 in an Ardour 7 session", &vst3Bundle,
+         [](auto& instance)
+         {
+             return PluginHost::loadVst3Preset(instance,
+                                               ardourVst3Preset(ardourSession, "Quillmere VST3"));
+         }},
 #if JUCE_PLUGINHOST_LV2
         {"the LV2's state in a host", &lv2Bundle,
          [](auto& instance)
          { return restoreHostState(instance, release100.getChildFile("lv2-host-state.bin")); },
+         false},
+        {"the LV2 in an Ardour 7 session", &lv2Bundle,
+         [](auto& instance)
+         { return restoreHostState(instance, ardourLv2State(ardourSession, "Quillmere LV2")); },
          false},
 #endif
     };
