@@ -93,6 +93,7 @@ juce::MemoryBlock ardourVst3Preset(const juce::File& session, const juce::String
     return preset.getMemoryBlock();
 }
 
+#if JUCE_PLUGINHOST_LV2
 /** Ardour keeps an LV2's state in a Turtle file of the session folder, whose subject is the file
     itself ("<>"); read from text, as JUCE's LV2 hosting reads a state, it needs the file's own
     address in its place. */
@@ -111,6 +112,7 @@ juce::MemoryBlock ardourLv2State(const juce::File& session, const juce::String& 
         }
     return {};
 }
+#endif
 } // namespace
 
 TEST(SavedStates, WhatRelease100WroteLoadsToItsValues)
