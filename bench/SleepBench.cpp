@@ -161,8 +161,12 @@ void presetTable(const char* presetsFile)
             feeder.Block(false);
             ++blocks;
         }
-        std::printf("%-16s %6.1f   (reported tail %.1f s)\n", name.c_str(),
-                    blocks * blockSize / sampleRate, DelayEngine::TailSeconds(p, true, sampleRate));
+        const auto tail = DelayEngine::TailSeconds(p, true, sampleRate);
+        if (engine.IsAsleep())
+            std::printf("%-16s %6.1f   (reported tail %.1f s)\n", name.c_str(),
+                        blocks * blockSize / sampleRate, tail);
+        else
+            std::printf("%-16s  > 600   (reported tail %.1f s)\n", name.c_str(), tail);
         std::fflush(stdout);
     }
 }
