@@ -30,7 +30,7 @@ STRESS_MINUTES ?= 10
 # Minutes of audio on which make bench compares every vector path with the reference engine.
 AGREEMENT_MINUTES ?= 10
 
-.PHONY: all bootstrap configure build test test-asan test-tsan fuzz stress demo bench package install \
+.PHONY: all bootstrap configure build test check-format test-asan test-tsan fuzz stress demo bench package install \
 	uninstall format clean windows test-windows bench-windows
 
 all: build
@@ -46,8 +46,9 @@ build: configure
 
 # Host and editor tests need a display; xvfb-run gives them one, also in CI. After the plain tests
 # come the sanitizer builds and a short fuzz run.
-# The package first: one of the tests unpacks and runs it.
-test: package
+# The package first: one of the tests unpacks and runs it. The layout of the sources is checked
+# before anything is built.
+test: check-format package
 	@xvfb-run -a ctest --preset $(PRESET)
 	@$(MAKE) --no-print-directory test-asan test-tsan
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
@@ -150,7 +151,10 @@ uninstall:
 	@echo "Removed Quillmere from $(VST3_DIR), $(LV2_DIR) and $(BIN_DIR)"
 
 format:
-	@find src tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+check-format: bootstrap
+	@scripts/check-format
 
 clean:
 	@rm -rf build

@@ -1,7 +1,8 @@
 // The framework's floor for an idle editor, for bench/editor-idle: a plain JUCE window of the
-// editor's size (times the percent given as the argument, 100 by default) that paints once, with the editor's timers running empty callbacks (one at 62 Hz,
-// and nine at 16 Hz for the eight knobs and the layout watcher). What Quillmere's standalone
-// program uses beyond this, with nothing changing, is its own work.
+// editor's size (times the percent given as the argument, 100 by default) that paints once, with
+// the editor's timers running empty callbacks (one at 62 Hz, and nine at 16 Hz for the eight knobs
+// and the layout watcher). What Quillmere's standalone program uses beyond this, with nothing
+// changing, is its own work.
 #include "support/TestDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

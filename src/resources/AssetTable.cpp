@@ -11,7 +11,7 @@ AssetTable buildAssetTable()
     {
         int size = 0;
         const char* data = BinaryData::getNamedResource(BinaryData::namedResourceList[index], size);
-        table[BinaryData::originalFilenames[index]] = AssetData { data, size };
+        table[BinaryData::originalFilenames[index]] = AssetData{data, size};
     }
     return table;
 }

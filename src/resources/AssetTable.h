@@ -19,5 +19,6 @@ AssetTable& getAssetTable();
 /** True when a file of that exact name (case-sensitive) is embedded. */
 bool hasAsset(const std::string& fileName);
 
-/** The bytes of that file; call only after hasAsset answered true, since another name adds an empty entry. */
+/** The bytes of that file; call only after hasAsset answered true, since another name adds an empty
+ * entry. */
 AssetData& getAsset(const std::string& fileName);

@@ -9,16 +9,20 @@
 /** Set by the test main when an X display is there for desktop components. */
 extern bool controlsTestsHaveDisplay;
 
-/** A processor that only holds parameters, so that gestures and host notifications work as in a host. */
+/** A processor that only holds parameters, so that gestures and host notifications work as in a
+ * host. */
 class ParameterHolder : public juce::AudioProcessor
 {
 public:
     ParameterHolder()
     {
-        addParameter(linear = new juce::AudioParameterFloat(juce::ParameterID { "Feedback", 0 }, "Feedback", 0.0f, 100.0f, 50.0f));
-        addParameter(skewed = new juce::AudioParameterFloat(juce::ParameterID { "Delay", 0 }, "Delay",
-                                                            juce::NormalisableRange<float>(10.0f, 250.0f, 0.0f, 0.3f), 50.0f));
-        addParameter(frames = new juce::AudioParameterFloat(juce::ParameterID { "Frames", 0 }, "Frames", 0.0f, 90.0f, 0.0f));
+        addParameter(linear = new juce::AudioParameterFloat(juce::ParameterID{"Feedback", 0},
+                                                            "Feedback", 0.0f, 100.0f, 50.0f));
+        addParameter(skewed = new juce::AudioParameterFloat(
+                         juce::ParameterID{"Delay", 0}, "Delay",
+                         juce::NormalisableRange<float>(10.0f, 250.0f, 0.0f, 0.3f), 50.0f));
+        addParameter(frames = new juce::AudioParameterFloat(juce::ParameterID{"Frames", 0},
+                                                            "Frames", 0.0f, 90.0f, 0.0f));
     }
 
     juce::AudioParameterFloat* linear = nullptr;
@@ -60,14 +64,20 @@ public:
         bool insideGesture;
     };
 
-    explicit HostRecorder(juce::AudioProcessorParameter& p) : parameter(p) { parameter.addListener(this); }
+    explicit HostRecorder(juce::AudioProcessorParameter& p) : parameter(p)
+    {
+        parameter.addListener(this);
+    }
     ~HostRecorder() override { parameter.removeListener(this); }
 
-    void parameterValueChanged(int, float newValue) override { events.push_back({ Kind::value, newValue, inGesture }); }
+    void parameterValueChanged(int, float newValue) override
+    {
+        events.push_back({Kind::value, newValue, inGesture});
+    }
     void parameterGestureChanged(int, bool starting) override
     {
         inGesture = starting;
-        events.push_back({ starting ? Kind::begin : Kind::end, 0.0f, starting });
+        events.push_back({starting ? Kind::begin : Kind::end, 0.0f, starting});
     }
 
     int count(Kind kind) const
@@ -96,12 +106,16 @@ private:
 class RecordingParent : public juce::Component
 {
 public:
-    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++wheelEvents; }
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override
+    {
+        ++wheelEvents;
+    }
     int wheelEvents = 0;
 };
 
-/** Puts a parent on the desktop (under Xvfb in the test runs) and drives the real mouse machinery of
-    JUCE through its peer, so that isMouseButtonDown, double-click counting and gestures behave as with a user. */
+/** Puts a parent on the desktop (under Xvfb in the test runs) and drives the real mouse machinery
+   of JUCE through its peer, so that isMouseButtonDown, double-click counting and gestures behave as
+   with a user. */
 class MouseDriver
 {
 public:
@@ -142,7 +156,7 @@ public:
     }
     void wheel(juce::Point<float> p, float deltaY)
     {
-        juce::MouseWheelDetails details {};
+        juce::MouseWheelDetails details{};
         details.deltaY = deltaY;
         time += 20;
         peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, p, time, details);
@@ -163,7 +177,8 @@ private:
         // The platform peer keeps the global modifier state (keys and buttons) before it reports an
         // event; JUCE's mouse events take their key modifiers from there.
         juce::ModifierKeys::currentModifiers = mods;
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, p, mods, juce::MouseInputSource::defaultPressure,
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, p, mods,
+                               juce::MouseInputSource::defaultPressure,
                                juce::MouseInputSource::defaultOrientation, time);
     }
 

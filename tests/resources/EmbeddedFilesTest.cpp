@@ -23,13 +23,14 @@ juce::Image decode(const std::string& fileName)
 
 juce::var embeddedLayout()
 {
-    return juce::JSON::parse(juce::String::fromUTF8(BinaryData::layout_json, BinaryData::layout_jsonSize));
+    return juce::JSON::parse(
+        juce::String::fromUTF8(BinaryData::layout_json, BinaryData::layout_jsonSize));
 }
 
 juce::Rectangle<int> boundsOf(const juce::var& entry)
 {
     const auto bounds = entry.getProperty("bounds", {});
-    return { (int) bounds["x"], (int) bounds["y"], (int) bounds["w"], (int) bounds["h"] };
+    return {(int)bounds["x"], (int)bounds["y"], (int)bounds["w"], (int)bounds["h"]};
 }
 
 /** Mean perceived brightness (0 to 1) of an area of an image. */
@@ -39,7 +40,7 @@ float meanBrightness(const juce::Image& image, juce::Rectangle<int> area)
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
             sum += image.getPixelAt(x, y).getPerceivedBrightness();
-    return (float) (sum / (double) (area.getWidth() * area.getHeight()));
+    return (float)(sum / (double)(area.getWidth() * area.getHeight()));
 }
 } // namespace
 
@@ -52,9 +53,9 @@ TEST(EmbeddedImages, HaveTheDesignsPixelSizesAndColourKinds)
         bool alpha;
     };
     const Expected images[] = {
-        { "background.png", 808, 712, false },       { "knob_filmstrip_72x72.png", 72, 6552, true },
-        { "delaycount_overlay.png", 63, 20, false }, { "shiftdisabled_overlay.png", 256, 159, true },
-        { "shiftstyle_off.png", 59, 52, false },     { "shiftstyle_on.png", 59, 52, false },
+        {"background.png", 808, 712, false},       {"knob_filmstrip_72x72.png", 72, 6552, true},
+        {"delaycount_overlay.png", 63, 20, false}, {"shiftdisabled_overlay.png", 256, 159, true},
+        {"shiftstyle_off.png", 59, 52, false},     {"shiftstyle_on.png", 59, 52, false},
     };
     for (const auto& expected : images)
     {
@@ -71,22 +72,29 @@ TEST(EmbeddedImages, EachShownImageComesDrawnForOneAndAHalfAndTwiceItsSize)
     // The same picture with more detail: shrunk back to 1x it is close to the 1x image (1 to 3 in
     // 255 measured; different images differ by tens), and it has more detail than the 1x image
     // enlarged as a screen would enlarge it (1.35 to 3.1 times the Laplacian measured).
-    for (const auto* stem : { "background", "knob_filmstrip_72x72", "delaycount_overlay", "shiftstyle_off", "shiftstyle_on" })
+    for (const auto* stem : {"background", "knob_filmstrip_72x72", "delaycount_overlay",
+                             "shiftstyle_off", "shiftstyle_on"})
     {
         const auto oneToOne = decode(std::string(stem) + ".png");
-        for (const auto& [suffix, scale] : { std::pair<const char*, float> { "@1.5x", 1.5f }, { "@2x", 2.0f } })
+        for (const auto& [suffix, scale] :
+             {std::pair<const char*, float>{"@1.5x", 1.5f}, {"@2x", 2.0f}})
         {
             const auto name = std::string(stem) + suffix + ".png";
             const auto version = decode(name);
             ASSERT_TRUE(version.isValid()) << name << " does not decode";
-            EXPECT_EQ(version.getWidth(), juce::roundToInt((float) oneToOne.getWidth() * scale)) << name;
-            EXPECT_EQ(version.getHeight(), juce::roundToInt((float) oneToOne.getHeight() * scale)) << name;
+            EXPECT_EQ(version.getWidth(), juce::roundToInt((float)oneToOne.getWidth() * scale))
+                << name;
+            EXPECT_EQ(version.getHeight(), juce::roundToInt((float)oneToOne.getHeight() * scale))
+                << name;
             EXPECT_EQ(version.hasAlphaChannel(), oneToOne.hasAlphaChannel()) << name;
 
-            const auto shrunk = version.rescaled(oneToOne.getWidth(), oneToOne.getHeight(), juce::Graphics::highResamplingQuality);
+            const auto shrunk = version.rescaled(oneToOne.getWidth(), oneToOne.getHeight(),
+                                                 juce::Graphics::highResamplingQuality);
             EXPECT_LT(meanDifference(shrunk, oneToOne), 6.0) << name << " is not the same picture";
-            const auto enlarged = oneToOne.rescaled(version.getWidth(), version.getHeight(), juce::Graphics::highResamplingQuality);
-            EXPECT_GT(meanLaplacian(version), 1.25 * meanLaplacian(enlarged)) << name << " is no sharper than the 1x image enlarged";
+            const auto enlarged = oneToOne.rescaled(version.getWidth(), version.getHeight(),
+                                                    juce::Graphics::highResamplingQuality);
+            EXPECT_GT(meanLaplacian(version), 1.25 * meanLaplacian(enlarged))
+                << name << " is no sharper than the 1x image enlarged";
         }
     }
 }
@@ -98,7 +106,7 @@ TEST(EmbeddedImages, FilmstripIsNinetyOneSquareFramesThatDiffer)
     EXPECT_EQ(strip.getHeight() / 91, 72);
 
     // Every frame shows a different pointer position: no two neighbouring frames are identical.
-    auto frame = [&strip](int index) { return strip.getClippedImage({ 0, index * 72, 72, 72 }); };
+    auto frame = [&strip](int index) { return strip.getClippedImage({0, index * 72, 72, 72}); };
     for (int i = 0; i + 1 < 91; ++i)
     {
         const auto a = frame(i);
@@ -128,26 +136,31 @@ TEST(EmbeddedImages, FaceIsLightWhereTheEditorWritesDarkText)
     const auto face = decode("background.png");
     ASSERT_TRUE(face.isValid());
     // The readout labels are black, the build string dark grey.
-    EXPECT_GT(meanBrightness(face, { 610, 10, 190, 44 }), 0.55f) << "readout window too dark for black text";
-    EXPECT_GT(meanBrightness(face, { 5, 656, 100, 12 }), 0.45f) << "banner strip too dark for the build string";
+    EXPECT_GT(meanBrightness(face, {610, 10, 190, 44}), 0.55f)
+        << "readout window too dark for black text";
+    EXPECT_GT(meanBrightness(face, {5, 656, 100, 12}), 0.45f)
+        << "banner strip too dark for the build string";
     // The face itself is dark.
-    EXPECT_LT(meanBrightness(face, { 0, 380, 808, 200 }), 0.2f);
+    EXPECT_LT(meanBrightness(face, {0, 380, 808, 200}), 0.2f);
 }
 
 TEST(EmbeddedFonts, AreABoldSansAndAMonospacedTypeface)
 {
-    const auto bold = juce::Typeface::createSystemTypefaceFor(BinaryData::InterUIBold_otf, (size_t) BinaryData::InterUIBold_otfSize);
+    const auto bold = juce::Typeface::createSystemTypefaceFor(
+        BinaryData::InterUIBold_otf, (size_t)BinaryData::InterUIBold_otfSize);
     ASSERT_NE(bold, nullptr);
     EXPECT_TRUE(bold->getName().containsIgnoreCase("Inter")) << bold->getName();
 #if !JUCE_WINDOWS // JUCE reads no style from a font in memory there.
     EXPECT_TRUE(bold->getStyle().containsIgnoreCase("Bold")) << bold->getStyle();
 #endif
 
-    const auto mono = juce::Typeface::createSystemTypefaceFor(BinaryData::PrintChar21_ttf, (size_t) BinaryData::PrintChar21_ttfSize);
+    const auto mono = juce::Typeface::createSystemTypefaceFor(
+        BinaryData::PrintChar21_ttf, (size_t)BinaryData::PrintChar21_ttfSize);
     ASSERT_NE(mono, nullptr);
     juce::Font font(mono);
     font.setHeight(20.0f);
-    EXPECT_FLOAT_EQ(font.getStringWidthFloat("iiii"), font.getStringWidthFloat("WWWW")) << "PrintChar21.ttf is not monospaced";
+    EXPECT_FLOAT_EQ(font.getStringWidthFloat("iiii"), font.getStringWidthFloat("WWWW"))
+        << "PrintChar21.ttf is not monospaced";
 }
 
 TEST(EmbeddedLayout, IsTheFileOfTheRepositoryByteForByte)
@@ -155,7 +168,7 @@ TEST(EmbeddedLayout, IsTheFileOfTheRepositoryByteForByte)
     const auto onDisk = juce::File(QUILLMERE_RESOURCES_DIR).getChildFile("layout.json");
     juce::MemoryBlock bytes;
     ASSERT_TRUE(onDisk.loadFileAsData(bytes));
-    ASSERT_EQ((int) bytes.getSize(), BinaryData::layout_jsonSize);
+    ASSERT_EQ((int)bytes.getSize(), BinaryData::layout_jsonSize);
     EXPECT_EQ(std::memcmp(bytes.getData(), BinaryData::layout_json, bytes.getSize()), 0);
     EXPECT_EQ(getAsset("layout.json").size, BinaryData::layout_jsonSize);
 }
@@ -167,24 +180,24 @@ TEST(EmbeddedLayout, DescribesTheEditorOfPart41)
     EXPECT_EQ(layout["FileType"].toString(), "LAYOUT");
 
     const auto constants = layout["Constants"];
-    EXPECT_EQ((int) constants["UI WIDTH"], 808);
-    EXPECT_EQ((int) constants["UI HEIGHT"], 712);
-    EXPECT_EQ((int) constants["UI BORING HEIGHT"], 76);
-    EXPECT_EQ((int) constants["UI BANNER HEIGHT"], 42);
-    EXPECT_EQ((int) constants["READOUT FONT SIZE"], 21);
+    EXPECT_EQ((int)constants["UI WIDTH"], 808);
+    EXPECT_EQ((int)constants["UI HEIGHT"], 712);
+    EXPECT_EQ((int)constants["UI BORING HEIGHT"], 76);
+    EXPECT_EQ((int)constants["UI BANNER HEIGHT"], 42);
+    EXPECT_EQ((int)constants["READOUT FONT SIZE"], 21);
 
     const auto components = layout["Components"];
     ASSERT_NE(components.getDynamicObject(), nullptr);
     const std::pair<const char*, juce::Rectangle<int>> expected[] = {
-        { "Background", { 0, 0, 808, 712 } },           { "Delay Count Overlay", { 161, 508, 63, 20 } },
-        { "LastParam", { 604, -1, 200, 40 } },          { "LastValue", { 604, 20, 200, 40 } },
-        { "Wet Knob", { 457, 82, 72, 72 } },            { "Dry Knob", { 337, 29, 72, 72 } },
-        { "Delay Count Knob", { 157, 451, 72, 72 } },   { "Delay Time Knob", { 37, 281, 72, 72 } },
-        { "Time Spread Knob", { 176, 217, 72, 72 } },   { "Feedback Knob", { 299, 305, 72, 72 } },
-        { "Shift Knob", { 582, 169, 72, 72 } },         { "Shift Style Knob", { 703, 110, 72, 72 } },
-        { "Shift In Feedback", { 553, 298, 59, 52 } },  { "Boring Area", { 0, 616, 808, 76 } },
+        {"Background", {0, 0, 808, 712}},          {"Delay Count Overlay", {161, 508, 63, 20}},
+        {"LastParam", {604, -1, 200, 40}},         {"LastValue", {604, 20, 200, 40}},
+        {"Wet Knob", {457, 82, 72, 72}},           {"Dry Knob", {337, 29, 72, 72}},
+        {"Delay Count Knob", {157, 451, 72, 72}},  {"Delay Time Knob", {37, 281, 72, 72}},
+        {"Time Spread Knob", {176, 217, 72, 72}},  {"Feedback Knob", {299, 305, 72, 72}},
+        {"Shift Knob", {582, 169, 72, 72}},        {"Shift Style Knob", {703, 110, 72, 72}},
+        {"Shift In Feedback", {553, 298, 59, 52}}, {"Boring Area", {0, 616, 808, 76}},
     };
-    EXPECT_EQ(components.getDynamicObject()->getProperties().size(), (int) std::size(expected));
+    EXPECT_EQ(components.getDynamicObject()->getProperties().size(), (int)std::size(expected));
     for (const auto& [name, bounds] : expected)
     {
         const auto entry = components[name];
@@ -205,7 +218,8 @@ TEST(EmbeddedLayout, DescribesTheEditorOfPart41)
     }
     EXPECT_EQ(components["Shift In Feedback"]["assets"]["set"].toString(), "shiftstyle_on.png");
     EXPECT_EQ(components["Shift In Feedback"]["assets"]["unset"].toString(), "shiftstyle_off.png");
-    EXPECT_EQ(boundsOf(components["Boring Area"]["children"]["Build String"]), juce::Rectangle<int>(5, 40, 100, 12));
+    EXPECT_EQ(boundsOf(components["Boring Area"]["children"]["Build String"]),
+              juce::Rectangle<int>(5, 40, 100, 12));
 
     // Every asset the layout names is embedded.
     for (const auto& [name, bounds] : expected)
@@ -214,7 +228,8 @@ TEST(EmbeddedLayout, DescribesTheEditorOfPart41)
         {
             for (const auto& asset : assets->getProperties())
             {
-                EXPECT_TRUE(hasAsset(asset.value.toString().toStdString())) << asset.value.toString();
+                EXPECT_TRUE(hasAsset(asset.value.toString().toStdString()))
+                    << asset.value.toString();
             }
         }
     }

@@ -36,16 +36,17 @@ juce::Image renderKnobFilmstrip(float scale);
 void drawKnobFrame(juce::Graphics& g, juce::Rectangle<float> area, float proportion);
 
 /** The plate over the lower part of the Delay Count knob: 63 by 20, opaque. */
-juce::Image renderDelayCountOverlay(const juce::Image& background, juce::Point<int> position, const Typefaces& fonts,
-                                    float scale);
+juce::Image renderDelayCountOverlay(const juce::Image& background, juce::Point<int> position,
+                                    const Typefaces& fonts, float scale);
 
 /** The Shift In Feedback button: 59 by 52, opaque; on means the shift sits in the feedback loop. */
-juce::Image renderShiftStyleButton(bool on, const juce::Image& background, juce::Point<int> position, const Typefaces& fonts,
-                                   float scale);
+juce::Image renderShiftStyleButton(bool on, const juce::Image& background,
+                                   juce::Point<int> position, const Typefaces& fonts, float scale);
 
 /** A veil over the shift section: 256 by 159, with alpha. */
 juce::Image renderShiftDisabledOverlay(const Typefaces& fonts);
 /** A mock of the editor built from the rendered images, for looking at, not for embedding. */
-juce::Image renderPreview(const Placements& placements, const Typefaces& fonts, const juce::Image& background,
-                          const juce::Image& filmstrip, const juce::Image& overlay, const juce::Image& buttonOn);
+juce::Image renderPreview(const Placements& placements, const Typefaces& fonts,
+                          const juce::Image& background, const juce::Image& filmstrip,
+                          const juce::Image& overlay, const juce::Image& buttonOn);
 } // namespace Artwork
