@@ -135,15 +135,15 @@ void TBIAudioProcessor::releaseResources() {}
 // The engine sets its own flush-to-zero mode for every block.
 void TBIAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    renderBlock(buffer, 1);
+    renderBlock(buffer, true);
 }
 
 void TBIAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    renderBlock(buffer, 0);
+    renderBlock(buffer, false);
 }
 
-void TBIAudioProcessor::renderBlock(juce::AudioBuffer<float>& buffer, int active)
+void TBIAudioProcessor::renderBlock(juce::AudioBuffer<float>& buffer, bool active)
 {
     applyEditorRequests();
 
@@ -175,10 +175,9 @@ void TBIAudioProcessor::updateLatencyForLimiter()
         setLatencySamples(engine.GetLatencySamples());
 }
 
-void TBIAudioProcessor::runEngine(float** channels, int numChannels, int numSamples, int active)
+void TBIAudioProcessor::runEngine(float** channels, int numChannels, int numSamples, bool active)
 {
-    engine.Process(channels, numChannels, numSamples, active != 0, readParameters(),
-                   postLimiterSwitch);
+    engine.Process(channels, numChannels, numSamples, active, readParameters(), postLimiterSwitch);
 }
 
 EngineParameters TBIAudioProcessor::readParameters() const
@@ -230,10 +229,6 @@ void TBIAudioProcessor::resetParameters()
         const auto value = ranged->convertFrom0to1(ranged->getDefaultValue());
         if (auto* f = dynamic_cast<juce::AudioParameterFloat*>(parameter))
             *f = value;
-        else if (auto* c = dynamic_cast<juce::AudioParameterChoice*>(parameter))
-            *c = static_cast<int>(value);
-        else if (auto* i = dynamic_cast<juce::AudioParameterInt*>(parameter))
-            *i = static_cast<int>(value);
         else if (auto* b = dynamic_cast<juce::AudioParameterBool*>(parameter))
             *b = value != 0.0f;
     }
@@ -327,10 +322,6 @@ void TBIAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
         const auto name = attributeName(*parameter);
         if (auto* f = dynamic_cast<juce::AudioParameterFloat*>(parameter))
             xml.setAttribute(name, static_cast<double>(valueOf(*f)));
-        else if (auto* c = dynamic_cast<juce::AudioParameterChoice*>(parameter))
-            xml.setAttribute(name, c->getIndex());
-        else if (auto* i = dynamic_cast<juce::AudioParameterInt*>(parameter))
-            xml.setAttribute(name, i->get());
         else if (auto* b = dynamic_cast<juce::AudioParameterBool*>(parameter))
             xml.setAttribute(name, b->get() ? 1 : 0);
     }
@@ -373,10 +364,6 @@ void TBIAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
             *f = static_cast<float>(juce::jlimit(static_cast<double>(range.start),
                                                  static_cast<double>(range.end), value));
         }
-        else if (auto* c = dynamic_cast<juce::AudioParameterChoice*>(parameter))
-            *c = xml->getIntAttribute(name, static_cast<int>(defaultValue));
-        else if (auto* i = dynamic_cast<juce::AudioParameterInt*>(parameter))
-            *i = xml->getIntAttribute(name, static_cast<int>(defaultValue));
         else if (auto* b = dynamic_cast<juce::AudioParameterBool*>(parameter))
             *b = xml->getIntAttribute(name, defaultValue != 0.0f ? 1 : 0) != 0;
     }

@@ -85,8 +85,8 @@ private:
         const TBIAudioProcessor& processor;
     };
 
-    void renderBlock(juce::AudioBuffer<float>& buffer, int active);
-    void runEngine(float** channels, int numChannels, int numSamples, int active);
+    void renderBlock(juce::AudioBuffer<float>& buffer, bool active);
+    void runEngine(float** channels, int numChannels, int numSamples, bool active);
     EngineParameters readParameters() const;
     void applyEditorRequests();
     void resetParameters();
