@@ -12,6 +12,8 @@
 
 namespace
 {
+// The saved state's element. The name is the one every saved project already holds, whatever it
+// says: a reader that asked for another would lose them all.
 constexpr const char* stateTag = "Orrery_XML";
 // Which release wrote a state, so that a later one can tell. Readers look up the parameters'
 // attributes by name and pass over this one, as over any they do not know.

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-/** Plain float-array helpers for the block pipeline. */
+/** Plain float-array helpers for the block pipeline (FAST, the name the pipeline calls them by):
+    the C library's fill and copy. */
 namespace FAST
 {
 

@@ -30,7 +30,7 @@ public:
         phaseIncrement = flush(static_cast<double>(hz) / static_cast<double>(sampleRate) * twoPi);
     }
 
-    /** Shifts one sample. */
+    /** Shifts one sample (ProcessSingle: one sample, as against a block). */
     float ProcessSingle(float x)
     {
         const auto split = splitter.ProcessSample(x);

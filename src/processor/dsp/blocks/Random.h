@@ -2,6 +2,7 @@
 
 #include <random>
 
+/** The random numbers of the shift styles (BAS, the name the engine's random source goes by). */
 namespace BAS
 {
 
