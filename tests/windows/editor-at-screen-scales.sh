@@ -20,7 +20,8 @@ folder=$4
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$folder"
 mkdir -p "$folder"
-export WINEPREFIX=$folder/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$here/../../scripts/lib.sh"
+use_wine_prefix "$folder/prefix"
 (unset DISPLAY && wine wineboot --init && wineserver -w) >"$folder/prefix.log" 2>&1
 
 setDpi() {

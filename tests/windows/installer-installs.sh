@@ -10,7 +10,8 @@ installer=$1
 folder=$2
 rm -rf "$folder"
 mkdir -p "$folder"
-export WINEPREFIX=$folder/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$(dirname "$0")/../../scripts/lib.sh"
+use_wine_prefix "$folder/prefix"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 (unset DISPLAY && wine wineboot --init && wineserver -w) >"$folder/prefix.log" 2>&1
 
