@@ -46,13 +46,13 @@ double loopGainBound(double feedbackGain, bool shiftInTheLoop)
 /** How many samples from the start are zero (of either sign) in every channel. */
 int leadingZeros(const float* const* channels, int ins, int numSamples)
 {
-    // Sixteen at a time first, as bits, which the compiler tests as vectors.
+    // As bits without the sign, sixteen at a time first, which the compiler tests as vectors.
     constexpr int stride = 16;
-    const auto isZero = [](float x)
+    const auto magnitudeBits = [](const float* x)
     {
         std::uint32_t bits;
-        std::memcpy(&bits, &x, sizeof bits);
-        return (bits & 0x7fffffffu) == 0u;
+        std::memcpy(&bits, x, sizeof bits);
+        return bits & 0x7fffffffu;
     };
     auto zeros = numSamples;
     for (int ch = 0; ch < ins; ++ch)
@@ -63,15 +63,11 @@ int leadingZeros(const float* const* channels, int ins, int numSamples)
         {
             std::uint32_t any = 0u;
             for (int j = 0; j < stride; ++j)
-            {
-                std::uint32_t bits;
-                std::memcpy(&bits, x + i + j, sizeof bits);
-                any |= bits & 0x7fffffffu;
-            }
+                any |= magnitudeBits(x + i + j);
             if (any != 0u)
                 break;
         }
-        while (i < zeros && isZero(x[i]))
+        while (i < zeros && magnitudeBits(x + i) == 0u)
             ++i;
         zeros = i;
     }
@@ -180,11 +176,7 @@ double DelayEngine::TailSeconds(const EngineParameters& parameters, bool postLim
     // trip. The echoes of a full-scale input start at full scale in every audible tap, and may
     // add up in phase at the wet level.
     const auto count = std::clamp(static_cast<int>(parameters.count), 1, TapBank::numTaps);
-    const auto longest =
-        static_cast<int>(parameters.timeSpread *
-                         (static_cast<float>(count) * (parameters.delay / 1000.0f)) *
-                         static_cast<float>(sampleRate)) +
-        1;
+    const auto longest = TapControl::TapDelaySamples(parameters, count - 1, sampleRate) + 1;
     const auto start = count * wetGain;
     const auto roundTrips = loopGain > 0.0 && start > inaudible
                                 ? std::ceil(std::log(inaudible / start) / std::log(loopGain))

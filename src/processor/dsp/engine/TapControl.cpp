@@ -58,21 +58,24 @@ void TapControl::Prepare(double rate)
 
 void TapControl::SetUpTaps(int ch, const EngineParameters& parameters, TapBank& taps)
 {
-    const auto delaySeconds = parameters.delay / 1000.0f;
     const auto feedback = parameters.feedback / 100.0f;
     const auto count = static_cast<int>(parameters.count);
-    const auto tapSampleRate = static_cast<float>(sampleRate);
 
     for (int t = 0; t < numTaps; ++t)
     {
-        taps.SetDelay(ch, t,
-                      static_cast<int>(parameters.timeSpread *
-                                       (static_cast<float>(t + 1) * delaySeconds) * tapSampleRate));
+        taps.SetDelay(ch, t, TapDelaySamples(parameters, t, sampleRate));
         taps.SetFeedback(ch, t, feedback);
         tapGainSmoothers[ch][t].SetTarget(t < count ? 1.0f : 0.0f);
         tapShiftSmoothers[ch][t].coefficient = shiftCoefficient;
         feedbackShiftSmoothers[ch][t].coefficient = shiftCoefficient;
     }
+}
+
+int TapControl::TapDelaySamples(const EngineParameters& parameters, int t, double sampleRate)
+{
+    const auto delaySeconds = parameters.delay / 1000.0f;
+    return static_cast<int>(parameters.timeSpread * (static_cast<float>(t + 1) * delaySeconds) *
+                            static_cast<float>(sampleRate));
 }
 
 void TapControl::UpdateShiftStyle(int ch, const EngineParameters& parameters, const TapBank& taps)

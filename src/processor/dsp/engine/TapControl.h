@@ -24,6 +24,9 @@ public:
         glide of its shift smoothers. */
     void SetUpTaps(int ch, const EngineParameters& parameters, TapBank& taps);
 
+    /** The delay of tap t (0 to 7) in whole samples: (t + 1) x Delay x TimeSpread, in float. */
+    static int TapDelaySamples(const EngineParameters& parameters, int t, double sampleRate);
+
     /** Once per block for channel ch, after SetUpTaps: the targets of its 16 shift smoothers. */
     void UpdateShiftStyle(int ch, const EngineParameters& parameters, const TapBank& taps);
 

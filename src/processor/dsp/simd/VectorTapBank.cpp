@@ -12,37 +12,27 @@
 
 namespace
 {
-VectorTapKernel kernelFor(EnginePath path)
+/** The kernel compiled for path's instruction set: the taps, and the taps in silence. */
+struct Kernels
 {
-    switch (path)
-    {
-#if defined(QUILLMERE_X86_KERNELS)
-    case EnginePath::sse2:
-        return renderTapsSse2;
-    case EnginePath::avx2:
-        return renderTapsAvx2;
-    case EnginePath::avx512:
-        return renderTapsAvx512;
-#endif
-    default:
-        return renderTapsPortable;
-    }
-}
+    VectorTapKernel render;
+    VectorTapSilenceKernel silence;
+};
 
-VectorTapSilenceKernel silenceKernelFor(EnginePath path)
+Kernels kernelsFor(EnginePath path)
 {
     switch (path)
     {
 #if defined(QUILLMERE_X86_KERNELS)
     case EnginePath::sse2:
-        return renderSilenceSse2;
+        return {renderTapsSse2, renderSilenceSse2};
     case EnginePath::avx2:
-        return renderSilenceAvx2;
+        return {renderTapsAvx2, renderSilenceAvx2};
     case EnginePath::avx512:
-        return renderSilenceAvx512;
+        return {renderTapsAvx512, renderSilenceAvx512};
 #endif
     default:
-        return renderSilencePortable;
+        return {renderTapsPortable, renderSilencePortable};
     }
 }
 
@@ -97,7 +87,7 @@ void storeLanes(const VectorTapState::Smoothers<float>& from, ControlSmoothers& 
 } // namespace
 
 VectorTapBank::VectorTapBank(EnginePath path)
-    : kernel(kernelFor(path)), silenceKernel(silenceKernelFor(path))
+    : kernel(kernelsFor(path).render), silenceKernel(kernelsFor(path).silence)
 {
 }
 
