@@ -1,10 +1,10 @@
-#include "dsp/engine/EnginePath.h"
-#include "dsp/simd/VectorTapKernels.h"
+#include "dsp/simd/VectorKernel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 // The vector kernels' sine and cosine beside the C library's, in ns per phase: the shifters need
@@ -49,33 +49,33 @@ void SinCos_CLibrary(benchmark::State& state)
 }
 BENCHMARK(SinCos_CLibrary);
 
-#if defined(QUILLMERE_X86_KERNELS)
-template <EnginePath path>
-void SinCos_Kernel(benchmark::State& state)
+void SinCos_Kernel(benchmark::State& state, const VectorKernel& kernel)
 {
-    if (!isAvailable(path))
+    if (!kernel.runsHere())
     {
         state.SkipWithError("not on this processor");
         return;
     }
-    const auto sinCos = path == EnginePath::avx512 ? sinCosAvx512
-                        : path == EnginePath::avx2 ? sinCosAvx2
-                                                   : sinCosSse2;
     const auto p = phases();
     std::vector<double> sines(count);
     std::vector<double> cosines(count);
     for (auto _ : state)
     {
         // The registers of both channels, as the engine runs them.
-        sinCos(p.data(), sines.data(), cosines.data(), count, false);
+        kernel.sinCos(p.data(), sines.data(), cosines.data(), count, false);
         benchmark::DoNotOptimize(sines.data());
         benchmark::DoNotOptimize(cosines.data());
         benchmark::ClobberMemory();
     }
     reportTimePerPhase(state);
 }
-BENCHMARK(SinCos_Kernel<EnginePath::sse2>)->Name("SinCos_Kernel/sse2");
-BENCHMARK(SinCos_Kernel<EnginePath::avx2>)->Name("SinCos_Kernel/avx2");
-BENCHMARK(SinCos_Kernel<EnginePath::avx512>)->Name("SinCos_Kernel/avx512");
-#endif
+
+// Every kernel of the table: SinCos_Kernel/sse2 and so on.
+const bool registered = []
+{
+    for (const auto& kernel : vectorKernels)
+        benchmark::RegisterBenchmark((std::string("SinCos_Kernel/") + kernel.name).c_str(),
+                                     SinCos_Kernel, kernel);
+    return true;
+}();
 } // namespace

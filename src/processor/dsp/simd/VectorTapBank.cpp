@@ -3,7 +3,7 @@
 #include "dsp/blocks/FeedbackHighpass.h"
 #include "dsp/blocks/OnePoleSmoother.h"
 #include "dsp/engine/TapControl.h"
-#include "dsp/simd/VectorTapKernels.h"
+#include "dsp/simd/VectorKernel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,30 +12,6 @@
 
 namespace
 {
-/** The kernel compiled for path's instruction set: the taps, and the taps in silence. */
-struct Kernels
-{
-    VectorTapKernel render;
-    VectorTapSilenceKernel silence;
-};
-
-Kernels kernelsFor(EnginePath path)
-{
-    switch (path)
-    {
-#if defined(QUILLMERE_X86_KERNELS)
-    case EnginePath::sse2:
-        return {renderTapsSse2, renderSilenceSse2};
-    case EnginePath::avx2:
-        return {renderTapsAvx2, renderSilenceAvx2};
-    case EnginePath::avx512:
-        return {renderTapsAvx512, renderSilenceAvx512};
-#endif
-    default:
-        return {renderTapsPortable, renderSilencePortable};
-    }
-}
-
 template <typename Sample, size_t Size>
 bool allZero(const Sample (&values)[Size], int count)
 {
@@ -87,7 +63,7 @@ void storeLanes(const VectorTapState::Smoothers<float>& from, ControlSmoothers& 
 } // namespace
 
 VectorTapBank::VectorTapBank(EnginePath path)
-    : kernel(kernelsFor(path).render), silenceKernel(kernelsFor(path).silence)
+    : kernel(findVectorKernel(path)->render), silenceKernel(findVectorKernel(path)->silence)
 {
 }
 

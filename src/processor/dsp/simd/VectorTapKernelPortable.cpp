@@ -18,3 +18,9 @@ void renderSilencePortable(VectorTapState& state, int channelCount, int numSampl
 {
     portable::renderSilence(state, channelCount, numSamples);
 }
+
+void sinCosPortable(const double* phases, double* sines, double* cosines, int count,
+                    bool oneChannel)
+{
+    portable::sinCosEach(phases, sines, cosines, count, oneChannel);
+}

@@ -202,62 +202,160 @@ inline void librarySinCos(D phase, D& sine, D& cosine)
     }
 }
 
-/** The sine and cosine of every lane: within 1 ulp of the C library's, and within 1.4 ulp of the
-    exact values (the C library's are within 0.52; bench: SinCos_*). The shifters keep their
-    phases in [0, 2 pi). There, with k pi / 6 the nearest twelfth of a turn, S and C its sine and
-    cosine from the table, and r the rest:
+/** The sine and cosine of every lane on AVX2 and AVX-512: within 1 ulp of the C library's, and
+    within 1.4 ulp of the exact values (the C library's are within 0.52; bench: SinCos_*). The
+    shifters keep their phases in [0, 2 pi). There, with k pi / 6 the nearest twelfth of a turn, S
+    and C its sine and cosine from the table, and r the rest:
         sin(k pi / 6 + r) = S + S (cos r - 1) + C sin r
         cos(k pi / 6 + r) = C + C (cos r - 1) - S sin r
     with two short polynomials, at an eighth of the C library's cost on AVX2 and a sixteenth on
     AVX-512 (quillmere_bench: SinCos_*). pi / 6 comes in three parts, the first two short enough
-    that k times them is exact, so r is exact where the result crosses zero. The C library takes
-    any other phase, and the SSE2 path, which has no fused multiply-add. */
+    that k times them is exact, so r is exact where the result crosses zero. */
+template <typename D>
+inline void twelfthTurnSinCos(D phase, D& sine, D& cosine)
+{
+    constexpr double sixthPi = 0.5235987755982983;
+    constexpr double sixthPiMiddle = 6.125297264525388e-16;
+    constexpr double sixthPiLow = 5.541686956819042e-31;
+    const auto k = nearestInteger(phase * (6.0 / 3.141592653589793));
+    const auto rest = (phase - k * sixthPi) - k * sixthPiMiddle;
+    const auto restLow = -(k * sixthPiLow);
+    const auto r = rest + restLow;
+    const auto r2 = r * r;
+
+    // sin r - rest and cos r - 1, from polynomials in r^2: Chebyshev fits of degree 4 over
+    // |r| <= pi / 12, which tools/sincos/sincos-coefficients makes again and checks. As doubles
+    // they are within 1.6e-19 and 8.3e-19 of the functions there, well under a hundredth of an ulp
+    // of any result.
+    auto sinRest = fused(r2, D{} - 2.5024606236488364e-08, D{} + 2.755730273330738e-06);
+    sinRest = fused(r2, sinRest, D{} - 0.00019841269837233527);
+    sinRest = fused(r2, sinRest, D{} + 0.008333333333332988);
+    sinRest = fused(r2, sinRest, D{} - 0.16666666666666666);
+    sinRest = (r2 * sinRest) * r + restLow;
+    auto cosRest = fused(r2, D{} - 2.752156934712632e-07, D{} + 2.480156586601175e-05);
+    cosRest = fused(r2, cosRest, D{} - 0.0013888888883642307);
+    cosRest = fused(r2, cosRest, D{} + 0.041666666666662175);
+    cosRest = fused(r2, cosRest, D{} - 0.5);
+    cosRest = r2 * cosRest;
+
+    const auto tableSine = lookUp(twelfthSine, k);
+    const auto tableCosine = lookUp(twelfthCosine, k);
+    sine =
+        tableSine + fused(tableCosine, rest,
+                          fused(tableCosine, sinRest,
+                                fused(tableSine, cosRest, lowPart(twelfthSineLow, k, tableSine))));
+    cosine = tableCosine +
+             fused(-tableSine, rest,
+                   fused(-tableSine, sinRest,
+                         fused(tableCosine, cosRest, lowPart(twelfthCosineLow, k, tableCosine))));
+}
+
+// sin r = r + r^3 P(r^2) and cos r = 1 - r^2 / 2 + r^4 Q(r^2) on |r| <= pi / 4: Chebyshev fits in
+// r^2, highest power first, which tools/sincos/sincos-coefficients makes again and checks. As
+// doubles they are within 4.5e-18 (r^3 P) and 9e-19 (r^4 Q) of the functions there, under a
+// twentieth of an ulp of any result. Each is stored twice, a register's worth, for the reason of
+// opaque().
+alignas(16) constexpr double quarterSine[7][2] = {
+    {-7.586697117706918e-13, -7.586697117706918e-13},
+    {1.6058531618986147e-10, 1.6058531618986147e-10},
+    {-2.5052106232447578e-08, -2.5052106232447578e-08},
+    {2.7557319219339167e-06, 2.7557319219339167e-06},
+    {-0.00019841269841265065, -0.00019841269841265065},
+    {0.008333333333333331, 0.008333333333333331},
+    {-0.16666666666666666, -0.16666666666666666}};
+alignas(16) constexpr double quarterCosine[6][2] = {
+    {-1.1382632425521717e-11, -1.1382632425521717e-11},
+    {2.08761462684032e-09, 2.08761462684032e-09},
+    {-2.7557317271729793e-07, -2.7557317271729793e-07},
+    {2.480158729876569e-05, 2.480158729876569e-05},
+    {-0.0013888888888887398, -0.0013888888888887398},
+    {0.041666666666666664, 0.041666666666666664}};
+
+/** table, hidden from constant folding: loads from it stay operands of the arithmetic. Folded,
+    GCC makes each pair again from one double with a load and a shuffle, a sixth of the SSE2 sine
+    and cosine's instructions. */
+inline const double (*opaque(const double (*table)[2]))[2]
+{
+    asm("" : "+r"(table));
+    return table;
+}
+
+/** The sine and cosine of every lane on SSE2, which has neither fused operations nor a gather nor
+    a rounding instruction: from the nearest quarter turn k pi / 2, with r the rest (|r| <= pi / 4)
+    carried as a sum of two doubles, the two polynomials above, and the quarter's swap and signs,
+    all selections without a table. Within 1 ulp of the C library's, and within 0.81 ulp of the
+    exact values over 20 million phases (bench: SinCos_Kernel/sse2). pi / 2 comes in three parts,
+   the first two with three bits to spare, so that k times them is exact (k <= 4). */
+template <typename D>
+inline void quarterTurnSinCos(D phase, D& sine, D& cosine)
+{
+    typedef unsigned long long Words __attribute__((vector_size(16)));
+    constexpr double halfPi = 1.5707963267948966;
+    constexpr double halfPiMiddle = 6.123233995736767e-17;
+    constexpr double halfPiLow = -1.382333654893748e-32;
+    // Adding 1.5 * 2^52 rounds to a whole number, which then stands in the low bits.
+    constexpr double roundingShift = 6755399441055744.0;
+    const auto shifted = phase * (2.0 / 3.141592653589793) + roundingShift;
+    const auto k = shifted - roundingShift;
+    const auto quarter = (Words)shifted;
+
+    // r + rLow = phase - k pi / 2: the first difference is exact (k pi / 2 lies within a factor
+    // of two of the phase, or k is 0), the second is summed with its rounding error kept.
+    const auto a = phase - k * halfPi;
+    const auto b = -(k * halfPiMiddle);
+    const auto r = a + b;
+    const auto bPart = r - a;
+    const auto rLow = ((a - (r - bPart)) + (b - bPart)) - k * halfPiLow;
+    const auto r2 = r * r;
+
+    const auto* sineTable = opaque(quarterSine);
+    auto p = load<D>(sineTable[0]);
+    for (int i = 1; i < 7; ++i)
+        p = p * r2 + load<D>(sineTable[i]);
+    // sin(r + rLow) = sin r + rLow cos r, and cos r is 1 - r^2 / 2 closely enough for so small a
+    // part.
+    const auto half = 0.5 * r2;
+    const auto s = r + ((r2 * r) * p + rLow * (1.0 - half));
+    const auto* cosineTable = opaque(quarterCosine);
+    auto q = load<D>(cosineTable[0]);
+    for (int i = 1; i < 6; ++i)
+        q = q * r2 + load<D>(cosineTable[i]);
+    // 1 - r^2 / 2 rounded, and what the rounding lost added back with the rest.
+    const auto w = 1.0 - half;
+    const auto c = w + (((1.0 - w) - half) + ((r2 * r2) * q - r * rLow));
+
+    // Quarter k mod 4: sin is s, c, -s, -c and cos is c, -s, -c, s.
+    // Masks made by shifts and a negation: SSE2 cannot compare 64-bit lanes.
+    const auto odd = -(quarter & 1);
+    const auto swapped = ((Words)s ^ (Words)c) & odd;
+    sine = (D)(((Words)s ^ swapped) ^ ((quarter & 2) << 62));
+    cosine = (D)(((Words)c ^ swapped) ^ (((quarter + 1) & 2) << 62));
+}
+
+/** Whether every lane lies in [0, 2 pi). */
+template <typename D>
+inline bool withinTurn(D phase)
+{
+    constexpr double twoPi = 6.283185307179586;
+    if constexpr (sizeof(D) == 16) // GCC makes the generic form's 64-bit masks lane by lane.
+        return _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd((__m128d)phase, _mm_setzero_pd()),
+                                          _mm_cmplt_pd((__m128d)phase, _mm_set1_pd(twoPi)))) == 3;
+    else
+        return !anyTrue(~((phase >= 0.0) & (phase < twoPi)));
+}
+
+/** The sine and cosine of every lane: for phases in [0, 2 pi), which the shifters keep, our own
+    (with fused operations from twelfths of a turn, without them from quarters); for any other,
+    the C library's. */
 template <typename D>
 inline void sinCos(D phase, D& sine, D& cosine)
 {
-    constexpr double twoPi = 6.283185307179586;
-    if constexpr (sizeof(D) == 16)
+    if (!withinTurn(phase))
         librarySinCos(phase, sine, cosine);
-    else if (anyTrue(~((phase >= 0.0) & (phase < twoPi))))
-        librarySinCos(phase, sine, cosine);
+    else if constexpr (sizeof(D) == 16)
+        quarterTurnSinCos(phase, sine, cosine);
     else
-    {
-        constexpr double sixthPi = 0.5235987755982983;
-        constexpr double sixthPiMiddle = 6.125297264525388e-16;
-        constexpr double sixthPiLow = 5.541686956819042e-31;
-        const auto k = nearestInteger(phase * (6.0 / 3.141592653589793));
-        const auto rest = (phase - k * sixthPi) - k * sixthPiMiddle;
-        const auto restLow = -(k * sixthPiLow);
-        const auto r = rest + restLow;
-        const auto r2 = r * r;
-
-        // sin r - rest and cos r - 1, from polynomials in r^2: Chebyshev fits of degree 4 over
-        // |r| <= pi / 12, which tools/sincos/sincos-coefficients makes again and checks. As
-        // doubles they are within 1.6e-19 and 8.3e-19 of the functions there, well under a
-        // hundredth of an ulp of any result.
-        auto sinRest = fused(r2, D{} - 2.5024606236488364e-08, D{} + 2.755730273330738e-06);
-        sinRest = fused(r2, sinRest, D{} - 0.00019841269837233527);
-        sinRest = fused(r2, sinRest, D{} + 0.008333333333332988);
-        sinRest = fused(r2, sinRest, D{} - 0.16666666666666666);
-        sinRest = (r2 * sinRest) * r + restLow;
-        auto cosRest = fused(r2, D{} - 2.752156934712632e-07, D{} + 2.480156586601175e-05);
-        cosRest = fused(r2, cosRest, D{} - 0.0013888888883642307);
-        cosRest = fused(r2, cosRest, D{} + 0.041666666666662175);
-        cosRest = fused(r2, cosRest, D{} - 0.5);
-        cosRest = r2 * cosRest;
-
-        const auto tableSine = lookUp(twelfthSine, k);
-        const auto tableCosine = lookUp(twelfthCosine, k);
-        sine = tableSine +
-               fused(tableCosine, rest,
-                     fused(tableCosine, sinRest,
-                           fused(tableSine, cosRest, lowPart(twelfthSineLow, k, tableSine))));
-        cosine =
-            tableCosine +
-            fused(-tableSine, rest,
-                  fused(-tableSine, sinRest,
-                        fused(tableCosine, cosRest, lowPart(twelfthCosineLow, k, tableCosine))));
-    }
+        twelfthTurnSinCos(phase, sine, cosine);
 }
 } // namespace QUILLMERE_KERNEL_TARGET
 

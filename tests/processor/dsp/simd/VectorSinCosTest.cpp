@@ -1,5 +1,4 @@
-#include "dsp/engine/EnginePath.h"
-#include "dsp/simd/VectorTapKernels.h"
+#include "dsp/simd/VectorKernel.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +10,6 @@
 
 namespace
 {
-struct Kernel
-{
-    EnginePath path;
-    void (*sinCos)(const double*, double*, double*, int, bool);
-};
-
-constexpr Kernel kernels[] = {{EnginePath::sse2, sinCosSse2},
-                              {EnginePath::avx2, sinCosAvx2},
-                              {EnginePath::avx512, sinCosAvx512}};
-
 constexpr double twoPi = 6.283185307179586;
 
 /** How far apart a and b are, in units of the last place of b (as a double). */
@@ -73,8 +62,8 @@ std::vector<double> testPhases()
 
 // Within 1 ulp of the C library's sine and cosine, which the straightforward engine uses, mostly
 // equal, and so close that the shifter's output, rounded to float, is the same; within 1.4 ulp of
-// the exact values (long double's, 11 bits finer). Where the sine or cosine crosses zero, MinGW's
-// library is further off than that (near()).
+// the exact values (long double's, 11 bits finer), and SSE2's, from quarter turns, within 0.85.
+// Where the sine or cosine crosses zero, MinGW's library is further off than that (near()).
 TEST(VectorSinCos, EveryKernelAgreesWithTheCLibrary)
 {
     const auto phases = testPhases();
@@ -82,16 +71,17 @@ TEST(VectorSinCos, EveryKernelAgreesWithTheCLibrary)
     std::mt19937 random(11);
     std::uniform_real_distribution<float> signal(-1.0f, 1.0f);
 
-    for (const auto& kernel : kernels)
+    for (const auto& kernel : vectorKernels)
     {
-        if (!isAvailable(kernel.path))
+        if (!kernel.runsHere())
         {
-            std::cout << "[ SKIPPED  ] path " << nameOf(kernel.path) << ": not on this processor\n";
+            std::cout << "[ SKIPPED  ] path " << kernel.name << ": not on this processor\n";
             continue;
         }
         for (const bool oneChannel : {false, true})
         {
-            SCOPED_TRACE(std::string(nameOf(kernel.path)) + (oneChannel ? ", one channel" : ""));
+            SCOPED_TRACE(std::string(kernel.name) + (oneChannel ? ", one channel" : ""));
+            const double exactUlps = kernel.path == EnginePath::sse2 ? 0.85 : 1.4;
             std::vector<double> sines(phases.size());
             std::vector<double> cosines(phases.size());
             kernel.sinCos(phases.data(), sines.data(), cosines.data(), count, oneChannel);
@@ -107,8 +97,10 @@ TEST(VectorSinCos, EveryKernelAgreesWithTheCLibrary)
                 const auto phase = static_cast<long double>(phases[i]);
                 ASSERT_TRUE(near(sines[i], sine, 1.0)) << "sin(" << phases[i] << ")";
                 ASSERT_TRUE(near(cosines[i], cosine, 1.0)) << "cos(" << phases[i] << ")";
-                ASSERT_TRUE(near(sines[i], std::sin(phase), 1.4)) << "sin(" << phases[i] << ")";
-                ASSERT_TRUE(near(cosines[i], std::cos(phase), 1.4)) << "cos(" << phases[i] << ")";
+                ASSERT_TRUE(near(sines[i], std::sin(phase), exactUlps))
+                    << "sin(" << phases[i] << ")";
+                ASSERT_TRUE(near(cosines[i], std::cos(phase), exactUlps))
+                    << "cos(" << phases[i] << ")";
                 differentDoubles += (sines[i] != sine) + (cosines[i] != cosine);
                 const double inPhase = signal(random);
                 const double quadrature = signal(random);
@@ -117,8 +109,8 @@ TEST(VectorSinCos, EveryKernelAgreesWithTheCLibrary)
                     static_cast<float>(inPhase * cosine - quadrature * sine);
             }
             // Most are the very same double: 89.0 % of these on the AVX2 and AVX-512 kernels,
-            // all on SSE2, which takes the C library's. A correction that is off by one ulp in
-            // one twelfth of the turn brings the share down to 85.5 %.
+            // 97.0 % on SSE2. A correction that is off by one ulp in one twelfth of the turn
+            // brings the share down to 85.5 %.
             EXPECT_LT(differentDoubles, 0.12 * 2.0 * count);
             EXPECT_EQ(differentProducts, 0);
         }
