@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/blocks/SampleFormulas.h"
+
 /** Second-order allpass in z^-2, H(z) = (a - z^-2) / (1 - a z^-2), single precision.
 
     y[n] = a * (x[n] + y[n-2]) - x[n-2]
@@ -14,7 +16,7 @@ public:
     /** Filters one sample. */
     float ProcessSample(float x)
     {
-        const float y = coefficient * (x + y2) - x2;
+        const float y = sampleFormulas::allpassStep(coefficient, x, y2, x2);
         y2 = y1;
         x2 = x1;
         y1 = y;

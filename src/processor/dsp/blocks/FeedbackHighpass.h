@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/blocks/SampleFormulas.h"
+
 #include <cmath>
 
 /** Rational approximation of tan(w), close to it on [0, pi/2) (tan 0.5 = 0.546302, this gives
@@ -37,23 +39,15 @@ public:
     /** g = tan(pi * 1600 / fs), from the rational approximation, with pi / fs rounded to float. */
     static double PrewarpedGain(float sampleRate);
 
+    /** g^2 + 1 + g, what the high-pass divides by. */
+    static double Denominator(double gain) { return gain * gain + 1.0 + gain; }
+
     /** Filters one sample. */
     float ProcessSample(double x)
     {
         if (!std::isfinite(x))
             x = 0.0;
-
-        const double hp = (x - (gain + 1.0) * s1 - s2) / denominator;
-        const double bp = gain * hp + s1;
-        s1 = s1 + 2.0 * gain * hp;
-        s2 = s2 + 2.0 * gain * bp;
-        if (!std::isfinite(s1) || !std::isfinite(s2))
-        {
-            s1 = 0.0;
-            s2 = 0.0;
-        }
-
-        return static_cast<float>(hp);
+        return static_cast<float>(sampleFormulas::highpassStep(x, s1, s2, gain, denominator));
     }
 
     /** Whether both integrators hold zero, or as good as zero. Decaying under flush-to-zero, they

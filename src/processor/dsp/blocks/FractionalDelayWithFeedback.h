@@ -2,6 +2,7 @@
 
 #include "dsp/blocks/FeedbackHighpass.h"
 #include "dsp/blocks/OnePoleSmoother.h"
+#include "dsp/blocks/SampleFormulas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,18 +14,7 @@
     beyond. Continuous and odd; keeps a feedback loop bounded even at unity gain. */
 inline float feedbackSoftClip(float x)
 {
-    float a = std::fabs(x);
-    if (a > 1.0f)
-    {
-        a = 0.975f;
-    }
-    else if (a > 0.95f)
-    {
-        const float d = a - 0.95f;
-        const float s = 20.0f * d;
-        a = d / (s * s + 1.0f) + 0.95f;
-    }
-    return std::copysign(a, x);
+    return sampleFormulas::softClip(x);
 }
 
 /** One delay line with its own feedback loop, read at a fractional, gliding distance.
@@ -79,15 +69,11 @@ public:
 
         delay.snapNext = false;
         const auto d = static_cast<float>(delay.Next());
-        float p = static_cast<float>(writeIndex) - d;
-        if (p < 0.0f)
-            p += static_cast<float>(length);
-        if (p >= static_cast<float>(length))
-            p -= static_cast<float>(length);
-
+        const float p = sampleFormulas::readPosition(static_cast<float>(writeIndex), d,
+                                                     static_cast<float>(length));
         const float below = buffer[wrapIndex(static_cast<int>(p))];
         const float above = buffer[wrapIndex(static_cast<int>(p + 1.0f))];
-        const float out = (above - below) * (p - std::floor(p)) + below;
+        const float out = sampleFormulas::interpolated(below, above, p - std::floor(p));
 
         lastOutput = out;
         writeIndex = writeIndex + 1 < length ? writeIndex + 1 : 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/blocks/HilbertAllpassPair.h"
+#include "dsp/blocks/SampleFormulas.h"
 
 #include <cmath>
 
@@ -27,7 +28,8 @@ public:
     /** Sets the shift in Hz; cheap enough to call before every sample. */
     void SetFrequency(float hz)
     {
-        phaseIncrement = flush(static_cast<double>(hz) / static_cast<double>(sampleRate) * twoPi);
+        phaseIncrement = sampleFormulas::flushedToZero(
+            static_cast<double>(hz) / static_cast<double>(sampleRate) * dspConstants::twoPi);
     }
 
     /** Shifts one sample (ProcessSingle: one sample, as against a block). */
@@ -66,25 +68,9 @@ public:
 
     /** What ProcessSingle does to the phase: the only state that moves while input and splitter
         are silent. */
-    void AdvancePhase()
-    {
-        phase += phaseIncrement;
-        if (phase >= twoPi)
-            phase -= twoPi;
-        else if (phase < 0.0)
-            phase += twoPi;
-        phase = flush(phase);
-    }
+    void AdvancePhase() { phase = sampleFormulas::advancedPhase(phase, phaseIncrement); }
 
 private:
-    static constexpr double twoPi = 6.283185307179586;
-
-    /** v when it is a finite normal number, otherwise 0 (NaN, infinities and subnormals). */
-    static double flush(double v)
-    {
-        return std::isfinite(v) && std::abs(v) >= 2.2250738585072014e-308 ? v : 0.0;
-    }
-
     HilbertAllpassPair splitter;
     float sampleRate;
     double phase = 0.0;

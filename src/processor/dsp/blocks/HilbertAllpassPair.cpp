@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-// The coefficients are single-precision values; nine digits identify each exactly.
 HilbertAllpassPair::HilbertAllpassPair()
-    : chainA{AllpassSection(0.479400873f), AllpassSection(0.876218498f),
-             AllpassSection(0.976597607f), AllpassSection(slowest)},
-      chainB{AllpassSection(0.161758497f), AllpassSection(0.733028948f),
-             AllpassSection(0.945349693f), AllpassSection(0.990599155f)}
+    : chainA{AllpassSection(dspConstants::hilbertChainA[0]),
+             AllpassSection(dspConstants::hilbertChainA[1]),
+             AllpassSection(dspConstants::hilbertChainA[2]),
+             AllpassSection(dspConstants::hilbertChainA[3])},
+      chainB{AllpassSection(dspConstants::hilbertChainB[0]),
+             AllpassSection(dspConstants::hilbertChainB[1]),
+             AllpassSection(dspConstants::hilbertChainB[2]),
+             AllpassSection(dspConstants::hilbertChainB[3])}
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/blocks/AllpassSection.h"
+#include "dsp/blocks/DspConstants.h"
 
 #include <array>
 
@@ -47,7 +48,7 @@ public:
 
 private:
     // The section closest to the unit circle: its poles at radius sqrt(slowest) ring longest.
-    static constexpr float slowest = 0.997499228f;
+    static constexpr float slowest = dspConstants::hilbertChainA[3];
 
     std::array<AllpassSection, 4> chainA;
     std::array<AllpassSection, 4> chainB;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/blocks/SampleFormulas.h"
+
 #include <cmath>
 #include <limits>
 
@@ -40,23 +42,8 @@ struct BasicOnePoleSmoother
     {
         if (current == target)
             return current;
-
-        const Sample old = current;
-        Sample v = (target - current) * coefficient + current;
-        current = v;
-
-        if (v != 0 && std::abs(v) < std::numeric_limits<Sample>::min())
-        {
-            current = 0;
-            v = 0;
-        }
-
-        if (v == old)
-        {
-            current = target;
-            v = target;
-        }
-        return v;
+        current = sampleFormulas::glideStep(current, target, coefficient);
+        return current;
     }
 };
 

@@ -6,8 +6,6 @@
 #define QUILLMERE_DSP_SIMD_VECTOR_LANES_INL_H
 
 #include <cstring>
-#include <limits>
-#include <type_traits>
 
 #if !defined(QUILLMERE_KERNEL_TARGET)
 #define QUILLMERE_KERNEL_TARGET portable
@@ -39,17 +37,6 @@ inline void store(T* destination, const V& v)
     std::memcpy(destination, &v, sizeof(V));
 }
 
-/** The integer vector a comparison of two V gives: all bits of a lane set where it holds. */
-template <typename V>
-using BitsOf = decltype(V{} < V{});
-
-template <typename V>
-inline V absolute(V v)
-{
-    using Bits = BitsOf<V>;
-    using Element = typename std::remove_reference<decltype(Bits{}[0])>::type;
-    return (V)((Bits)v & std::numeric_limits<Element>::max());
-}
 } // namespace QUILLMERE_KERNEL_TARGET
 
 #endif // QUILLMERE_DSP_SIMD_VECTOR_LANES_INL_H

@@ -86,9 +86,7 @@ void VectorTapBank::Prepare(float sampleRate, int lineLength, double delayCoeffi
     s.zeroRun[0] = s.zeroRun[1] = length;
     s.sampleRate = sampleRate;
     s.highpassGain = FeedbackHighpass::PrewarpedGain(sampleRate);
-    s.highpassGainPlusOne = s.highpassGain + 1.0;
-    s.highpassTwoGain = 2.0 * s.highpassGain;
-    s.highpassDenominator = s.highpassGain * s.highpassGain + 1.0 + s.highpassGain;
+    s.highpassDenominator = FeedbackHighpass::Denominator(s.highpassGain);
 
     const auto feedbackCoefficient =
         smoothingCoefficient(smoothingSamples(0.02f, static_cast<double>(sampleRate)));

@@ -11,7 +11,8 @@
 //     sinCos(phase, sine, cosine)
 //     quotient(a, b, 1 / b)     a / b for floats a and b, widened
 //     computedHere(v)           v, not folded into a later selection
-// and from VectorLanes-inl.h the vector types (Lanes), load, store and absolute.
+// from VectorLanes-inl.h the vector types (Lanes), load and store, and from
+// dsp/blocks/SampleFormulas.h the formulas it shares with the building blocks.
 //
 // Every operation is the one the single-tap classes perform, in the same order and precision;
 // their branches become blends, so the results are equal bit for bit, but for a sinCos of the
@@ -26,6 +27,7 @@
 #include "dsp/simd/PortableOperations-inl.h"
 #endif
 
+#include "dsp/blocks/SampleFormulas.h"
 #include "dsp/simd/VectorTapState.h"
 
 #include <initializer_list>
@@ -48,8 +50,7 @@
 
 namespace QUILLMERE_KERNEL_TARGET
 {
-/** OnePoleSmoother::Next on every lane: an arrived lane keeps its value, a step that would leave
-    a subnormal stores 0, and a step that makes no progress snaps to the target. */
+/** OnePoleSmoother::Next on every lane (glideStep). */
 template <typename V>
 struct SmootherLanes
 {
@@ -61,13 +62,9 @@ struct SmootherLanes
         coefficient = load<V>(smoothers.coefficient + first);
     }
 
-    V Next(V smallestNormal)
+    V Next()
     {
-        const V old = current;
-        V v = (target - current) * coefficient + current;
-        v = ((v != 0) & (absolute(v) < smallestNormal)) ? V{} : v;
-        v = v == old ? target : v;
-        current = old == target ? old : v;
+        current = glideStep(current, target, coefficient);
         return current;
     }
 
@@ -82,35 +79,6 @@ struct SmootherLanes
     V coefficient;
 };
 
-/** Zero when not a finite normal number: FrequencyShift's guard on its phase and increment. */
-template <typename D>
-inline D flushed(D v)
-{
-    const auto magnitude = absolute(v);
-    return ((magnitude >= 2.2250738585072014e-308) & (magnitude <= 1.7976931348623157e308)) ? v
-                                                                                            : 0.0;
-}
-
-/** The phase advanced by the increment and wrapped into [0, 2 pi), once either way. */
-template <typename D>
-inline D wrapped(D phase, D increment)
-{
-    constexpr double twoPi = 6.283185307179586;
-    const auto p = phase + increment;
-    // Both wrapped values are computed beside the comparisons, so that a step waits for one
-    // addition and one selection: the phases' sample-by-sample chain is what silence costs.
-    const auto down = computedHere(p - twoPi);
-    const auto up = computedHere(p + twoPi);
-    return p >= twoPi ? down : (p < 0.0 ? up : p);
-}
-
-/** FrequencyShift's phase step: advanced by the increment, wrapped into [0, 2 pi), flushed. */
-template <typename D>
-inline D advanced(D phase, D increment)
-{
-    return flushed(wrapped(phase, increment));
-}
-
 /** Whether every lane's steps stay finite and normal without the flush: a phase within
     [0, 2 pi], and increments now and at the target below 6 (short of a turn, and so are those of
     the frequencies in between, which need no flush either: a normal float frequency over a float
@@ -119,9 +87,8 @@ inline D advanced(D phase, D increment)
 template <typename D>
 inline bool stepsStayNormal(D phase, D increment, D targetIncrement)
 {
-    constexpr double twoPi = 6.283185307179586;
-    return !anyTrue(~((phase >= 0.0) & (phase <= twoPi) & (absolute(increment) < 6.0) &
-                      (absolute(targetIncrement) < 6.0)));
+    return !anyTrue(~((phase >= 0.0) & (phase <= dspConstants::twoPi) &
+                      (absolute(increment) < 6.0) & (absolute(targetIncrement) < 6.0)));
 }
 
 /** One shifter group (a channel's tap-input or feedback shifters, Width lanes) over a chunk: steps
@@ -141,8 +108,6 @@ shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* phases, int fi
     using D = typename Lanes<Width>::Doubles;
     using Words = typename Lanes<Width>::Words;
     constexpr int half = Width / 2;
-    constexpr double twoPi = 6.283185307179586;
-    const auto smallest = F{} + 1.17549435e-38f;
     const auto rate = static_cast<double>(sampleRate);
     const auto reciprocalRate = 1.0 / rate;
 
@@ -151,7 +116,7 @@ shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* phases, int fi
     {
         widen(frequencies, increments[0], increments[1]);
         for (int h = 0; h < 2; ++h)
-            increments[h] = quotient(increments[h], rate, reciprocalRate) * twoPi;
+            increments[h] = quotient(increments[h], rate, reciprocalRate) * dspConstants::twoPi;
     };
 
     SmootherLanes<F> frequency;
@@ -161,7 +126,7 @@ shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* phases, int fi
     D increment[2];
     setIncrements(lastFrequency, increment);
     for (int h = 0; h < 2; ++h)
-        increment[h] = flushed(increment[h]);
+        increment[h] = flushedToZero(increment[h]);
     D lastPhase[2] = {phase[0], phase[1]};
     D sine[2];
     D cosine[2];
@@ -170,8 +135,8 @@ shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* phases, int fi
             sinCos(phase[h], sine[h], cosine[h]);
 
     const auto arrived = !anyTrue(frequency.current != frequency.target);
-    if (arrived && !anyTrue((Words)advanced(phase[0], increment[0]) != (Words)phase[0]) &&
-        !anyTrue((Words)advanced(phase[1], increment[1]) != (Words)phase[1]))
+    if (arrived && !anyTrue((Words)advancedPhase(phase[0], increment[0]) != (Words)phase[0]) &&
+        !anyTrue((Words)advancedPhase(phase[1], increment[1]) != (Words)phase[1]))
     {
         if constexpr (WithSines)
             for (int h = 0; h < 2; ++h)
@@ -187,7 +152,7 @@ shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* phases, int fi
     D targetIncrement[2];
     setIncrements(frequency.target, targetIncrement);
     for (int h = 0; h < 2; ++h)
-        targetIncrement[h] = flushed(targetIncrement[h]);
+        targetIncrement[h] = flushedToZero(targetIncrement[h]);
     const auto run = [&](auto plainSteps)
     {
         constexpr bool plain = decltype(plainSteps)::value;
@@ -195,14 +160,14 @@ shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* phases, int fi
         {
             if (!arrived)
             {
-                const auto f = frequency.Next(smallest);
+                const auto f = frequency.Next();
                 if (plain)
                     setIncrements(f, increment);
                 else if (anyTrue(f != lastFrequency))
                 {
                     setIncrements(f, increment);
                     for (int h = 0; h < 2; ++h)
-                        increment[h] = flushed(increment[h]);
+                        increment[h] = flushedToZero(increment[h]);
                     lastFrequency = f;
                 }
             }
@@ -220,8 +185,8 @@ shifterChunk(VectorTapState::Smoothers<float>& smoothers, double* phases, int fi
                     store(sineRows[i] + first + h * half, sine[h]);
                     store(cosineRows[i] + first + h * half, cosine[h]);
                 }
-                phase[h] =
-                    plain ? wrapped(phase[h], increment[h]) : advanced(phase[h], increment[h]);
+                phase[h] = plain ? wrappedPhase(phase[h], increment[h])
+                                 : advancedPhase(phase[h], increment[h]);
             }
         }
     };
@@ -268,8 +233,6 @@ shifted(VectorTapState::Splitters& splitters, int slot, int first, typename Lane
 {
     using F = typename Lanes<Width>::Floats;
     using D = typename Lanes<Width>::Doubles;
-    static constexpr float a[4] = {0.479400873f, 0.876218498f, 0.976597607f, 0.997499228f};
-    static constexpr float b[4] = {0.161758497f, 0.733028948f, 0.945349693f, 0.990599155f};
 
     const auto olderInput = load<F>(splitters.input[slot] + first);
     store(splitters.input[slot] + first, x);
@@ -279,7 +242,7 @@ shifted(VectorTapState::Splitters& splitters, int slot, int first, typename Lane
     for (int k = 0; k < 4; ++k)
     {
         const auto olderOut = load<F>(splitters.chainA[slot][k] + first);
-        y = a[k] * (y + olderOut) - olderIn;
+        y = allpassStep(dspConstants::hilbertChainA[k], y, olderOut, olderIn);
         store(splitters.chainA[slot][k] + first, y);
         olderIn = olderOut;
     }
@@ -291,7 +254,7 @@ shifted(VectorTapState::Splitters& splitters, int slot, int first, typename Lane
     for (int k = 0; k < 4; ++k)
     {
         const auto olderOut = load<F>(splitters.chainB[slot][k] + first);
-        inPhase = b[k] * (inPhase + olderOut) - olderIn;
+        inPhase = allpassStep(dspConstants::hilbertChainB[k], inPhase, olderOut, olderIn);
         store(splitters.chainB[slot][k] + first, inPhase);
         olderIn = olderOut;
     }
@@ -312,7 +275,7 @@ shifted(VectorTapState::Splitters& splitters, int slot, int first, typename Lane
                            inPhaseUpper * load<D>(cosine + half) -
                                quadratureUpper * load<D>(sine + half));
     }
-    const auto finite = absolute(result) <= 3.40282347e+38f;
+    const auto finite = absolute(result) <= largestFinite<F>();
     if (!anyTrue(~finite))
         return result;
     for (int lane = 0; lane < Width; ++lane)
@@ -324,8 +287,8 @@ shifted(VectorTapState::Splitters& splitters, int slot, int first, typename Lane
 /** Writes the smoother's next n values into rows (at lane first), or only its current value into
     the first row when every lane has arrived; returns the row step: 1, or 0 when arrived. */
 template <typename V>
-inline int stepInto(SmootherLanes<V>& smoother, V smallestNormal,
-                    float (*rows)[VectorTapState::lanes], int first, int n)
+inline int stepInto(SmootherLanes<V>& smoother, float (*rows)[VectorTapState::lanes], int first,
+                    int n)
 {
     if (!anyTrue(smoother.current != smoother.target))
     {
@@ -333,7 +296,7 @@ inline int stepInto(SmootherLanes<V>& smoother, V smallestNormal,
         return 0;
     }
     for (int i = 0; i < n; ++i)
-        store(rows[i] + first, smoother.Next(smallestNormal));
+        store(rows[i] + first, smoother.Next());
     return 1;
 }
 
@@ -381,10 +344,8 @@ struct TapLanes
         so only its first row is written and every sample reads that one. */
     void Control(VectorTapState& state, int first, int n, int writeIndex)
     {
-        const auto smallestFloat = F{} + 1.17549435e-38f;
-        const auto smallestDouble = D{} + 2.2250738585072014e-308;
-        tapGainStep = stepInto(tapGain, smallestFloat, state.tapGainAt, first, n);
-        feedbackGainStep = stepInto(feedbackGain, smallestFloat, state.feedbackGainAt, first, n);
+        tapGainStep = stepInto(tapGain, state.tapGainAt, first, n);
+        feedbackGainStep = stepInto(feedbackGain, state.feedbackGainAt, first, n);
 
         delayStep = anyTrue(delay[0].current != delay[0].target) ||
                             anyTrue(delay[1].current != delay[1].target)
@@ -409,23 +370,20 @@ struct TapLanes
         }
         else
             for (int i = 0; i < n; ++i)
-                store(state.delayAt[i] + first,
-                      narrow<F>(delay[0].Next(smallestDouble), delay[1].Next(smallestDouble)));
+                store(state.delayAt[i] + first, narrow<F>(delay[0].Next(), delay[1].Next()));
     }
 
     /** The gain, feedback and delay glides n samples on, for silence: no rows are written. */
     void Glide(int n)
     {
-        const auto smallestFloat = F{} + 1.17549435e-38f;
-        const auto smallestDouble = D{} + 2.2250738585072014e-308;
         for (auto* smoother : {&tapGain, &feedbackGain})
             if (anyTrue(smoother->current != smoother->target))
                 for (int i = 0; i < n; ++i)
-                    smoother->Next(smallestFloat);
+                    smoother->Next();
         for (auto& glide : delay)
             if (anyTrue(glide.current != glide.target))
                 for (int i = 0; i < n; ++i)
-                    glide.Next(smallestDouble);
+                    glide.Next();
     }
 
     /** One sample of the lanes from first on: x is each lane's input, i the sample in the chunk.
@@ -450,31 +408,11 @@ struct TapLanes
         D in[2];
         widen(fedBack, in[0], in[1]);
         for (int h = 0; h < 2; ++h)
-        {
-            hp[h] = (in[h] - state.highpassGainPlusOne * s1[h] - s2[h]) / state.highpassDenominator;
-            const auto bp = state.highpassGain * hp[h] + s1[h];
-            s1[h] = s1[h] + state.highpassTwoGain * hp[h];
-            s2[h] = s2[h] + state.highpassTwoGain * bp;
-            const auto finiteStates = (absolute(s1[h]) <= 1.7976931348623157e308) &
-                                      (absolute(s2[h]) <= 1.7976931348623157e308);
-            s1[h] = finiteStates ? s1[h] : D{};
-            s2[h] = finiteStates ? s2[h] : D{};
-        }
+            hp[h] =
+                highpassStep(in[h], s1[h], s2[h], state.highpassGain, state.highpassDenominator);
 
-        const auto r = narrow<F>(hp[0], hp[1]);
-        // Below the knee in every lane the clipper gives r itself, bit for bit.
-        auto clipped = r;
-        const auto magnitude = absolute(r);
-        if (anyTrue(magnitude > 0.95f))
-        {
-            const auto d = magnitude - 0.95f;
-            const auto sq = 20.0f * d;
-            const auto soft = d / (sq * sq + 1.0f) + 0.95f;
-            const auto m = magnitude > 1.0f ? F{} + 0.975f : (magnitude > 0.95f ? soft : magnitude);
-            clipped = (F)(((I)m & 0x7fffffff) | ((I)r & static_cast<int>(0x80000000u)));
-        }
         float* const lines = state.lines;
-        const auto written = clipped + shiftedInput;
+        const auto written = softClip(narrow<F>(hp[0], hp[1])) + shiftedInput;
         store(lines + static_cast<long>(writeIndex) * stride + first, written);
         wroteNonZero |= written != 0.0f;
 
@@ -493,11 +431,9 @@ struct TapLanes
         }
         else
         {
-            const auto lengthF = static_cast<float>(length);
             const auto d = load<F>(state.delayAt[i * delayStep] + first);
-            auto p = static_cast<float>(writeIndex) - d;
-            p = p < 0.0f ? p + lengthF : p;
-            p = p >= lengthF ? p - lengthF : p;
+            const auto p =
+                readPosition(static_cast<float>(writeIndex), d, static_cast<float>(length));
             const auto whole = __builtin_convertvector(p, I);
             frac = p - __builtin_convertvector(whole, F);
             const auto below = whole >= length ? whole - length : whole;
@@ -508,7 +444,7 @@ struct TapLanes
         }
         const F belowValue = gather(lines, belowOffset);
         const F aboveValue = gather(lines, aboveOffset);
-        lastOutput = (aboveValue - belowValue) * frac + belowValue;
+        lastOutput = interpolated(belowValue, aboveValue, frac);
 
         store(state.weighted[i] + first,
               lastOutput * load<F>(state.tapGainAt[i * tapGainStep] + first));

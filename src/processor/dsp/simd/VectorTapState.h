@@ -59,8 +59,6 @@ struct VectorTapState
 
     float sampleRate;
     double highpassGain;
-    double highpassGainPlusOne;
-    double highpassTwoGain;
     double highpassDenominator;
 
     // Scratch of one chunk: per sample and lane, the shifters' sines and cosines, the gains and

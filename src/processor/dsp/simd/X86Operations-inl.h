@@ -5,6 +5,7 @@
 #ifndef QUILLMERE_DSP_SIMD_X86_OPERATIONS_INL_H
 #define QUILLMERE_DSP_SIMD_X86_OPERATIONS_INL_H
 
+#include "dsp/blocks/DspConstants.h"
 #include "dsp/simd/VectorLanes-inl.h"
 
 #include <immintrin.h>
@@ -217,7 +218,7 @@ inline void twelfthTurnSinCos(D phase, D& sine, D& cosine)
     constexpr double sixthPi = 0.5235987755982983;
     constexpr double sixthPiMiddle = 6.125297264525388e-16;
     constexpr double sixthPiLow = 5.541686956819042e-31;
-    const auto k = nearestInteger(phase * (6.0 / 3.141592653589793));
+    const auto k = nearestInteger(phase * (6.0 / dspConstants::pi));
     const auto rest = (phase - k * sixthPi) - k * sixthPiMiddle;
     const auto restLow = -(k * sixthPiLow);
     const auto r = rest + restLow;
@@ -295,7 +296,7 @@ inline void quarterTurnSinCos(D phase, D& sine, D& cosine)
     constexpr double halfPiLow = -1.382333654893748e-32;
     // Adding 1.5 * 2^52 rounds to a whole number, which then stands in the low bits.
     constexpr double roundingShift = 6755399441055744.0;
-    const auto shifted = phase * (2.0 / 3.141592653589793) + roundingShift;
+    const auto shifted = phase * (2.0 / dspConstants::pi) + roundingShift;
     const auto k = shifted - roundingShift;
     const auto quarter = (Words)shifted;
 
@@ -336,7 +337,7 @@ inline void quarterTurnSinCos(D phase, D& sine, D& cosine)
 template <typename D>
 inline bool withinTurn(D phase)
 {
-    constexpr double twoPi = 6.283185307179586;
+    constexpr double twoPi = dspConstants::twoPi;
     if constexpr (sizeof(D) == 16) // GCC makes the generic form's 64-bit masks lane by lane.
         return _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd((__m128d)phase, _mm_setzero_pd()),
                                           _mm_cmplt_pd((__m128d)phase, _mm_set1_pd(twoPi)))) == 3;
