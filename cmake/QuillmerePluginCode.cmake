@@ -39,12 +39,30 @@ set(QUILLMERE_JUCE_APP_DEFINITIONS
     JUCE_REPORT_APP_USAGE=0
     ${QUILLMERE_PLATFORM_JUCE_DEFINITIONS})
 
-# A GoogleTest executable of in-process tests on the plug-in's code, with the JUCE test main.
+# A GoogleTest executable of in-process tests on JUCE code, started by the one test main
+# (tests/support/JuceTestMain.cpp), with the sources given and includes from src/ and tests/.
+#   DISPLAY             its tests put components on the desktop: the main makes the X display
+#                       ready first (tests/support/TestDisplay.h)
+#   CODE target         whose JUCE code it links: the plug-in's (Quillmere) unless given
+#   LIBRARIES ...       more to link
+#   DEFINITIONS ...     compile definitions
+#   PROPERTIES ...      properties of its tests, as gtest_discover_tests takes them
 function(quillmere_add_plugin_test name)
-    add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/support/JuceTestMain.cpp ${ARGN})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-    quillmere_link_plugin_code(${name})
-    target_link_libraries(${name} PRIVATE GTest::gtest)
+    cmake_parse_arguments(PARSE_ARGV 1 TEST "DISPLAY" "CODE" "LIBRARIES;DEFINITIONS;PROPERTIES")
+    if(NOT TEST_CODE)
+        set(TEST_CODE Quillmere)
+    endif()
+    add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/support/JuceTestMain.cpp
+        ${TEST_UNPARSED_ARGUMENTS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+    quillmere_link_juce_code(${name} ${TEST_CODE})
+    target_link_libraries(${name} PRIVATE ${TEST_LIBRARIES} GTest::gtest)
+    target_compile_definitions(${name} PRIVATE ${TEST_DEFINITIONS})
+    if(TEST_DISPLAY)
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestDisplay.cpp)
+        target_compile_definitions(${name} PRIVATE QUILLMERE_TEST_DISPLAY=1)
+        target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
+    endif()
     quillmere_compile_rules(${name})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${TEST_PROPERTIES})
 endfunction()

@@ -12,6 +12,10 @@ include_directories(BEFORE ${CMAKE_CURRENT_LIST_DIR}/windows)
 set(QUILLMERE_PLATFORM_JUCE_DEFINITIONS JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0 JUCE_USE_DIRECTWRITE=0)
 set(QUILLMERE_SYSTEM_PACKAGES libpng libjpeg zlib)
 
+# LV2 is a Linux format here: Windows gets the VST3 and the standalone program. Everything that
+# builds, hosts or tests the LV2 asks QUILLMERE_WITH_LV2.
+set(QUILLMERE_WITH_LV2 OFF)
+
 # The release binaries carry no symbols: DWARF means nothing to a Windows debugger, and they are
 # two fifths of each binary.
 add_link_options($<$<CONFIG:Release>:-s>)

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "support/DesktopMouse.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <vector>
-
-/** Set by the test main when an X display is there for desktop components. */
-extern bool controlsTestsHaveDisplay;
 
 /** A processor that only holds parameters, so that gestures and host notifications work as in a
  * host. */
@@ -111,82 +110,6 @@ public:
         ++wheelEvents;
     }
     int wheelEvents = 0;
-};
-
-/** Puts a parent on the desktop (under Xvfb in the test runs) and drives the real mouse machinery
-   of JUCE through its peer, so that isMouseButtonDown, double-click counting and gestures behave as
-   with a user. */
-class MouseDriver
-{
-public:
-    explicit MouseDriver(juce::Component& parentToDrive) : parent(parentToDrive)
-    {
-        if (!controlsTestsHaveDisplay)
-            return;
-        parent.addToDesktop(0);
-        parent.setVisible(true);
-        peer = parent.getPeer();
-    }
-    ~MouseDriver()
-    {
-        release();
-        if (peer != nullptr)
-            parent.removeFromDesktop();
-    }
-
-    bool ready() const { return peer != nullptr; }
-
-    void move(juce::Point<float> p) { send(p, modifiers.withoutMouseButtons()); }
-    void press(juce::Point<float> p, juce::ModifierKeys extra = {})
-    {
-        modifiers = extra.withFlags(juce::ModifierKeys::leftButtonModifier);
-        send(p, modifiers);
-    }
-    void drag(juce::Point<float> p) { send(p, modifiers); }
-    void release(juce::Point<float> p)
-    {
-        modifiers = modifiers.withoutMouseButtons();
-        send(p, modifiers);
-    }
-    void click(juce::Point<float> p, juce::ModifierKeys extra = {})
-    {
-        move(p);
-        press(p, extra);
-        release(p);
-    }
-    void wheel(juce::Point<float> p, float deltaY)
-    {
-        juce::MouseWheelDetails details{};
-        details.deltaY = deltaY;
-        time += 20;
-        peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, p, time, details);
-    }
-    /** Lets more than the double-click time pass, so the next click is a single click. */
-    void pause() { time += 2000; }
-
-private:
-    void release()
-    {
-        if (peer != nullptr && modifiers.isAnyMouseButtonDown())
-            release(lastPosition);
-    }
-    void send(juce::Point<float> p, juce::ModifierKeys mods)
-    {
-        lastPosition = p;
-        time += 30;
-        // The platform peer keeps the global modifier state (keys and buttons) before it reports an
-        // event; JUCE's mouse events take their key modifiers from there.
-        juce::ModifierKeys::currentModifiers = mods;
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, p, mods,
-                               juce::MouseInputSource::defaultPressure,
-                               juce::MouseInputSource::defaultOrientation, time);
-    }
-
-    juce::Component& parent;
-    juce::ComponentPeer* peer = nullptr;
-    juce::ModifierKeys modifiers;
-    juce::Point<float> lastPosition;
-    juce::int64 time = juce::Time::currentTimeMillis();
 };
 
 /** Colour of a pixel as stored, unpremultiplied. */

@@ -19,7 +19,7 @@ struct KnobOnScreen
         parent.setBounds(0, 0, 200, 200);
         knob->setBounds(50, 50, 72, 72);
         parent.addAndMakeVisible(*knob);
-        driver = std::make_unique<MouseDriver>(parent);
+        driver = std::make_unique<DesktopMouse>(parent);
     }
     ~KnobOnScreen()
     {
@@ -29,7 +29,7 @@ struct KnobOnScreen
 
     RecordingParent parent;
     std::shared_ptr<TextureKnob> knob;
-    std::unique_ptr<MouseDriver> driver;
+    std::unique_ptr<DesktopMouse> driver;
     const juce::Point<float> centre{86.0f, 86.0f};
 };
 } // namespace

@@ -133,7 +133,7 @@ TEST(TallowImageButton, EveryClickTogglesAndThenTellsTheListener)
     button.setTopLeftPosition(20, 30);
     parent.addAndMakeVisible(button);
     {
-        MouseDriver driver(parent);
+        DesktopMouse driver(parent);
         ASSERT_TRUE(driver.ready()) << "needs an X display: run under xvfb-run";
         driver.click({40.0f, 50.0f});
         EXPECT_EQ(listener.clicks, 1);

@@ -17,7 +17,7 @@ struct Accessibility : EditorTest
 {
     void SetUp() override
     {
-        ASSERT_TRUE(editorTestsHaveDisplay) << "needs an X display (run under xvfb-run)";
+        ASSERT_TRUE(testsHaveDisplay) << "needs an X display (run under xvfb-run)";
         editor->addToDesktop(0);
         editor->setVisible(true);
     }

@@ -71,7 +71,7 @@ struct EditorMenuOnScreen : EditorTest
         GTEST_SKIP() << "wine without a window manager waits seconds for each menu window to "
                         "map and unmap, and closes none within the tests' time";
 #endif
-        ASSERT_TRUE(editorTestsHaveDisplay) << "needs an X display (run under xvfb-run)";
+        ASSERT_TRUE(testsHaveDisplay) << "needs an X display (run under xvfb-run)";
         mouse = std::make_unique<DesktopMouse>(*editor);
         ASSERT_TRUE(mouse->ready());
     }
@@ -198,14 +198,14 @@ TEST_F(EditorMenuOnScreen, ARightClickOnAnyPartOfTheWindowOpensOneMenu)
 {
     for (const auto& [what, where] : rightClickTargets)
     {
-        mouse->click(where, juce::ModifierKeys::rightButtonModifier);
+        mouse->clickWith(where, juce::ModifierKeys::rightButtonModifier);
         EXPECT_EQ(openMenus(), 1) << what;
         closeMenus();
     }
 
     // A press on the editor itself reaches it twice: directly and as its own mouse listener.
     child("Background")->setInterceptsMouseClicks(false, false);
-    mouse->click({20.0f, 20.0f}, juce::ModifierKeys::rightButtonModifier);
+    mouse->clickWith({20.0f, 20.0f}, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ(openMenus(), 1) << "on the editor itself";
 }
 
@@ -228,7 +228,7 @@ TEST_F(EditorMenuOnScreen, ALeftOrMiddleClickOpensNoMenu)
          {juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::middleButtonModifier})
         for (const auto& [what, where] : rightClickTargets)
         {
-            mouse->click(where, button);
+            mouse->clickWith(where, button);
             EXPECT_EQ(openMenus(), 0) << what;
             closeMenus();
         }
@@ -252,7 +252,7 @@ TEST_F(EditorMenuOnScreen, TheChosenItemIsCarriedOutWhenTheMenuCloses)
     {
         storage->resetRequested = false;
         storage->randomizeRequested = false;
-        mouse->click({20.0f, 20.0f}, juce::ModifierKeys::rightButtonModifier);
+        mouse->clickWith({20.0f, 20.0f}, juce::ModifierKeys::rightButtonModifier);
         auto* menuWindow = juce::Component::getCurrentlyModalComponent();
         ASSERT_NE(menuWindow, nullptr) << c.what;
         for (int i = 0; i < c.downKeys; ++i)
@@ -268,7 +268,7 @@ TEST_F(EditorMenuOnScreen, TheChosenItemIsCarriedOutWhenTheMenuCloses)
 
 TEST_F(EditorMenuOnScreen, AnOpenMenuClosesWithTheEditorAndRequestsNothing)
 {
-    mouse->click({335.0f, 341.0f}, juce::ModifierKeys::rightButtonModifier);
+    mouse->clickWith({335.0f, 341.0f}, juce::ModifierKeys::rightButtonModifier);
     ASSERT_EQ(openMenus(), 1);
 
     // The host closes the window while the menu is open.

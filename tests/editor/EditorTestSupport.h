@@ -2,15 +2,13 @@
 
 #include "editor/TBIAudioProcessorEditor.h"
 #include "processor/TBIAudioProcessor.h"
+#include "support/DesktopMouse.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-/** Set by the test main when an X display is there for desktop windows and the pointer. */
-extern bool editorTestsHaveDisplay;
 
 namespace juce
 {
@@ -89,70 +87,4 @@ struct VST3EditorTest : EditorTest
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     }
-};
-
-/** Puts a component on the desktop and sends it mouse events through its window, so that they
-    take JUCE's whole path: hit tests, children, mouse listeners and modal blocking. */
-class DesktopMouse
-{
-public:
-    explicit DesktopMouse(juce::Component& componentToDrive) : component(componentToDrive)
-    {
-        component.addToDesktop(0);
-        component.setVisible(true);
-        peer = component.getPeer();
-        // Without a window manager no window gets the keyboard focus, and JUCE closes the menus
-        // of a process that has none.
-        if (peer != nullptr)
-            peer->grabFocus();
-    }
-
-    ~DesktopMouse()
-    {
-        juce::ModifierKeys::currentModifiers = {};
-        if (peer != nullptr)
-            component.removeFromDesktop();
-    }
-
-    bool ready() const { return peer != nullptr; }
-
-    /** Presses and releases button at p, in the component's coordinates. */
-    void click(juce::Point<float> p, juce::ModifierKeys::Flags button)
-    {
-        // Each click is a first click: the double-click time has passed since the last one.
-        time += 2000;
-        send(p, {});
-        send(p, juce::ModifierKeys(button));
-        send(p, {});
-    }
-
-    /** Moves the pointer to p with no button held, as the window's events report it. */
-    void move(juce::Point<float> p) { send(p, {}); }
-
-    /** Two left clicks at p, well within the double-click time. */
-    void doubleClick(juce::Point<float> p)
-    {
-        time += 2000;
-        send(p, {});
-        for (int i = 0; i < 2; ++i)
-        {
-            send(p, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
-            send(p, {});
-        }
-    }
-
-private:
-    void send(juce::Point<float> p, juce::ModifierKeys mods)
-    {
-        time += 30;
-        // The platform layer keeps the global button state before it reports an event.
-        juce::ModifierKeys::currentModifiers = mods;
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, p, mods,
-                               juce::MouseInputSource::defaultPressure,
-                               juce::MouseInputSource::defaultOrientation, time);
-    }
-
-    juce::Component& component;
-    juce::ComponentPeer* peer = nullptr;
-    juce::int64 time = juce::Time::currentTimeMillis();
 };

@@ -96,7 +96,7 @@ TEST_F(Readout, KeepsTheNamedControlWhileAButtonIsHeld)
 // must still be followed.
 TEST_F(Readout, FollowsThePointerOverAWindowThatStaysPut)
 {
-    ASSERT_TRUE(editorTestsHaveDisplay) << "needs an X display (run under xvfb-run)";
+    ASSERT_TRUE(testsHaveDisplay) << "needs an X display (run under xvfb-run)";
     DesktopMouse mouse(*editor);
     ASSERT_TRUE(mouse.ready());
     const auto origin = editor->getScreenPosition();

@@ -120,7 +120,7 @@ TEST_F(EditorTest, KnobsAreBoundToTheirParametersAndFollowAutomation)
 // and a double-click must still return each knob to the default, not to where it stood.
 TEST_F(EditorTest, AfterReopeningWithMovedParametersADoubleClickReturnsEachKnobToItsDefault)
 {
-    ASSERT_TRUE(editorTestsHaveDisplay) << "needs an X display (run under xvfb-run)";
+    ASSERT_TRUE(testsHaveDisplay) << "needs an X display (run under xvfb-run)";
     const struct
     {
         juce::Point<float> centre;
@@ -154,7 +154,7 @@ TEST_F(EditorTest, AfterReopeningWithMovedParametersADoubleClickReturnsEachKnobT
 
 TEST_F(EditorTest, ClickingTheButtonTogglesShiftPathInsideOneGesture)
 {
-    ASSERT_TRUE(editorTestsHaveDisplay) << "needs an X display (run under xvfb-run)";
+    ASSERT_TRUE(testsHaveDisplay) << "needs an X display (run under xvfb-run)";
     DesktopMouse mouse(*editor);
     ASSERT_TRUE(mouse.ready());
     auto* button = childAs<TallowImageButton>("Shift In Feedback");
@@ -163,7 +163,7 @@ TEST_F(EditorTest, ClickingTheButtonTogglesShiftPathInsideOneGesture)
     for (const bool expected : {false, true})
     {
         HostRecorder host(*processor.shiftPathParam);
-        mouse.click(centre, juce::ModifierKeys::leftButtonModifier);
+        mouse.clickWith(centre, juce::ModifierKeys::leftButtonModifier);
         EXPECT_EQ(host.kinds(), (std::vector<Kind>{Kind::begin, Kind::value, Kind::end}));
         EXPECT_EQ(processor.shiftPathParam->get(), expected);
         editor->timerCallback();

@@ -1,6 +1,7 @@
 #include "ProcessorTestSupport.h"
 #include "processor/TBIAudioProcessor.h"
 #include "processor/dsp/SignalMeasure.h"
+#include "support/WhiteNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,7 @@ std::vector<float> impulse(size_t length)
 
 std::vector<float> noise(size_t length, unsigned seed = 7)
 {
-    std::mt19937 engine(seed);
-    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
-    std::vector<float> x(length);
-    for (auto& v : x)
-        v = u(engine);
-    return x;
+    return whiteNoise(length, 0.5f, seed);
 }
 
 double energy(const std::vector<float>& x, size_t first, size_t count)

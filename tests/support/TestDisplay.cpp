@@ -1,5 +1,7 @@
 #include "TestDisplay.h"
 
+bool testsHaveDisplay = false;
+
 #if defined(_WIN32)
 /** Windows always has a desktop (under wine, the X display behind it). */
 bool prepareTestDisplay()

@@ -1,9 +1,10 @@
 #include "dsp/blocks/BasicDelay.h"
 
+#include "support/WhiteNoise.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <vector>
 
 namespace
@@ -21,12 +22,7 @@ BasicDelay dryDelay(int m)
 
 std::vector<float> noise(size_t n, unsigned seed)
 {
-    std::mt19937 engine(seed);
-    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (auto& v : x)
-        v = uniform(engine);
-    return x;
+    return whiteNoise(n, 1.0f, seed);
 }
 
 TEST(BasicDelay, DelaysByExactlyTheLookAheadFromTheFirstBlock)

@@ -2,13 +2,13 @@
 
 #include "SignalMeasure.h"
 #include "dsp/blocks/FrequencyShift.h"
+#include "support/WhiteNoise.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace
@@ -174,11 +174,7 @@ TEST(FractionalDelayWithFeedback, FullFeedbackKeepsDcAtTheInputAndStaysBounded)
 
 TEST(FractionalDelayWithFeedback, NanFromTheFeedbackProcessorIsTreatedAsSilence)
 {
-    std::mt19937 noise(1);
-    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
-    std::vector<float> in(20000);
-    for (auto& x : in)
-        x = uniform(noise);
+    const auto in = whiteNoise(20000, 1.0f, 1);
 
     FractionalDelayWithFeedback poisoned(rate, eightSeconds);
     poisoned.feedbackProcessor = [](float) { return std::numeric_limits<float>::quiet_NaN(); };
@@ -222,11 +218,7 @@ TEST(FractionalDelayWithFeedback, OutputDoesNotDependOnTheBlockSize)
     // The engine sets delay and feedback once per block; with a frequency shifter in the loop,
     // as the engine installs it, the output must be the same for any block size (the changes
     // fall on a boundary common to all of them).
-    std::mt19937 noise(7);
-    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-    std::vector<float> in(4160 * 3);
-    for (auto& x : in)
-        x = uniform(noise);
+    const auto in = whiteNoise(4160 * 3, 0.5f, 7);
 
     auto run = [&in](int blockSize)
     {

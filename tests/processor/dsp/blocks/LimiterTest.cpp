@@ -1,13 +1,13 @@
 #include "dsp/blocks/Limiter.h"
 
 #include "SignalMeasure.h"
+#include "support/WhiteNoise.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <random>
 #include <vector>
 
 namespace
@@ -44,11 +44,7 @@ TEST(Limiter, QuietSignalPassesUnchangedAfterTheLatency)
     // reported latency matches what it does.
     const LatencyCase cases[] = {
         {44100.0, 44, 64}, {48000.0, 48, 64}, {96000.0, 96, 128}, {900.0, 1, 1}, {500.0, 1, 1}};
-    std::mt19937 noise(3);
-    std::uniform_real_distribution<float> uniform(-0.84f, 0.84f);
-    std::vector<float> in(3000);
-    for (auto& x : in)
-        x = uniform(noise);
+    const auto in = whiteNoise(3000, 0.84f, 3);
 
     for (const auto& c : cases)
     {
