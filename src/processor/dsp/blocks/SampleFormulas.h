@@ -1,7 +1,8 @@
 // The engine's per-sample formulas and their constants, each written once over its sample type:
 // a float or a double in the building blocks, a register of lanes (GCC's vector types) in the
-// vector kernel. Conditions are selections (?:), which mean the same for a bool and for a mask of
-// lanes, and the results are the same bit for bit either way.
+// vector kernel. Conditions are selections (select, or ?: where a condition is common), which mean
+// the same for a bool and for a mask of lanes, and the results are the same bit for bit either
+// way.
 //
 // The vector forms of anyTrue and computedHere are the kernel's operations (X86Operations-inl.h,
 // PortableOperations-inl.h), which a kernel includes before this header; the scalar forms are
@@ -99,12 +100,35 @@ inline V withSignOf(V magnitude, V sign)
                ((Bits)sign & std::numeric_limits<Word>::min()));
 }
 
+/** a where the condition holds, otherwise b, lane by lane for a mask of lanes. */
+template <typename Mask, typename V, typename = std::enable_if_t<!std::is_arithmetic_v<Mask>>>
+inline V select(Mask condition, V a, V b)
+{
+    return condition ? a : b;
+}
+
+/** a where the condition holds, otherwise b, for a single sample: a branch, which the processor
+    predicts, since every condition the formulas select on holds almost always or almost never. A
+    conditional move, which the compiler would otherwise make of it, puts the choice on the chain
+    from sample to sample. */
+template <typename V>
+inline V select(bool condition, V a, V b)
+{
+    if (condition)
+    {
+        // An empty statement the compiler must keep, so that it keeps the branch as well.
+        asm volatile("");
+        return a;
+    }
+    return b;
+}
+
 /** v where it is a finite normal number, otherwise 0 (NaN, infinities and subnormals). */
 template <typename V>
 inline V flushedToZero(V v)
 {
     const auto magnitude = absolute(v);
-    return ((magnitude >= smallestNormal<V>()) & (magnitude <= largestFinite<V>())) ? v : V{};
+    return select((magnitude >= smallestNormal<V>()) & (magnitude <= largestFinite<V>()), v, V{});
 }
 
 /** One step of a one-pole glide from current toward target: (target - current) k + current,
@@ -114,9 +138,9 @@ template <typename V>
 inline V glideStep(V current, V target, V coefficient)
 {
     auto v = (target - current) * coefficient + current;
-    v = ((v != 0) & (absolute(v) < smallestNormal<V>())) ? V{} : v;
-    v = v == current ? target : v;
-    return current == target ? current : v;
+    v = select((v != 0) & (absolute(v) < smallestNormal<V>()), V{}, v);
+    v = select(v == current, target, v);
+    return select(current == target, current, v);
 }
 
 /** The second-order all-pass in z^-2: a (x[n] + y[n-2]) - x[n-2]. */
@@ -126,16 +150,16 @@ inline V allpassStep(float coefficient, V x, V olderOutput, V olderInput)
     return coefficient * (x + olderOutput) - olderInput;
 }
 
-/** The phase advanced by the increment and wrapped into [0, 2 pi), once either way. Both wrapped
-    values are computed beside the comparisons, so that a step waits for one addition and one
-    selection: the phases' sample-by-sample chain is what silence costs. */
+/** The phase advanced by the increment and wrapped into [0, 2 pi), once either way. The phases'
+    sample-by-sample chain is what silence costs: lanes compute both wrapped values beside the
+    comparisons, so that a step waits for one addition and one selection; a single phase branches,
+    so that it waits for the addition alone. */
 template <typename V>
 inline V wrappedPhase(V phase, V increment)
 {
     const auto p = phase + increment;
-    const auto down = computedHere(p - dspConstants::twoPi);
-    const auto up = computedHere(p + dspConstants::twoPi);
-    return p >= dspConstants::twoPi ? down : (p < 0.0 ? up : p);
+    return select(p >= dspConstants::twoPi, computedHere(p - dspConstants::twoPi),
+                  select(p < 0.0, computedHere(p + dspConstants::twoPi), p));
 }
 
 /** FrequencyShift's phase step: wrappedPhase, then flushedToZero. */
@@ -156,8 +180,8 @@ inline D highpassStep(D x, D& s1, D& s2, double gain, double denominator)
     s1 = s1 + 2.0 * gain * hp;
     s2 = s2 + 2.0 * gain * bp;
     const auto finite = (absolute(s1) <= largestFinite<D>()) & (absolute(s2) <= largestFinite<D>());
-    s1 = finite ? s1 : D{};
-    s2 = finite ? s2 : D{};
+    s1 = select(finite, s1, D{});
+    s2 = select(finite, s2, D{});
     return hp;
 }
 
@@ -175,7 +199,8 @@ inline F softClip(F x)
     const auto s = clipCurve * d;
     const auto soft = d / (s * s + 1.0f) + clipKnee;
     return withSignOf(
-        magnitude > 1.0f ? F{} + clipCeiling : (magnitude > clipKnee ? soft : magnitude), x);
+        select(magnitude > 1.0f, F{} + clipCeiling, select(magnitude > clipKnee, soft, magnitude)),
+        x);
 }
 
 /** Where a line of length samples, written last at writeIndex, is read delay samples back: in
