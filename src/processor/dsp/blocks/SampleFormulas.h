@@ -100,6 +100,18 @@ inline V withSignOf(V magnitude, V sign)
                ((Bits)sign & std::numeric_limits<Word>::min()));
 }
 
+/** Whether both conditions hold, lane by lane for masks of lanes. */
+inline bool bothHold(bool a, bool b)
+{
+    return a && b;
+}
+
+template <typename Mask>
+inline Mask bothHold(Mask a, Mask b)
+{
+    return a & b;
+}
+
 /** a where the condition holds, otherwise b, lane by lane for a mask of lanes. */
 template <typename Mask, typename V, typename = std::enable_if_t<!std::is_arithmetic_v<Mask>>>
 inline V select(Mask condition, V a, V b)
@@ -128,7 +140,8 @@ template <typename V>
 inline V flushedToZero(V v)
 {
     const auto magnitude = absolute(v);
-    return select((magnitude >= smallestNormal<V>()) & (magnitude <= largestFinite<V>()), v, V{});
+    return select(bothHold(magnitude >= smallestNormal<V>(), magnitude <= largestFinite<V>()), v,
+                  V{});
 }
 
 /** One step of a one-pole glide from current toward target: (target - current) k + current,
@@ -138,7 +151,7 @@ template <typename V>
 inline V glideStep(V current, V target, V coefficient)
 {
     auto v = (target - current) * coefficient + current;
-    v = select((v != 0) & (absolute(v) < smallestNormal<V>()), V{}, v);
+    v = select(bothHold(v != 0, absolute(v) < smallestNormal<V>()), V{}, v);
     v = select(v == current, target, v);
     return select(current == target, current, v);
 }
@@ -179,7 +192,8 @@ inline D highpassStep(D x, D& s1, D& s2, double gain, double denominator)
     const auto bp = gain * hp + s1;
     s1 = s1 + 2.0 * gain * hp;
     s2 = s2 + 2.0 * gain * bp;
-    const auto finite = (absolute(s1) <= largestFinite<D>()) & (absolute(s2) <= largestFinite<D>());
+    const auto finite =
+        bothHold(absolute(s1) <= largestFinite<D>(), absolute(s2) <= largestFinite<D>());
     s1 = select(finite, s1, D{});
     s2 = select(finite, s2, D{});
     return hp;
