@@ -40,8 +40,9 @@ public:
         const double cosPhase = std::cos(phase);
         AdvancePhase();
 
-        const auto y = static_cast<float>(static_cast<double>(split.inPhase) * cosPhase -
-                                          static_cast<double>(split.quadrature) * sinPhase);
+        const auto y = static_cast<float>(sampleFormulas::shiftedSample(
+            static_cast<double>(split.inPhase), static_cast<double>(split.quadrature), sinPhase,
+            cosPhase));
         if (!std::isfinite(y))
         {
             splitter.Reset();

@@ -56,11 +56,6 @@ inline bool anyTrue(bool condition)
     return condition;
 }
 
-inline float computedHere(float v)
-{
-    return v;
-}
-
 inline double computedHere(double v)
 {
     return v;
@@ -180,6 +175,14 @@ template <typename V>
 inline V advancedPhase(V phase, V increment)
 {
     return flushedToZero(wrappedPhase(phase, increment));
+}
+
+/** The single-sideband shifter's output from the splitter's pair and the phase's sine and cosine,
+    in double. */
+template <typename D>
+inline D shiftedSample(D inPhase, D quadrature, D sine, D cosine)
+{
+    return inPhase * cosine - quadrature * sine;
 }
 
 /** One step of the feedback high-pass (FeedbackHighpass) on x, in double, with g its gain and

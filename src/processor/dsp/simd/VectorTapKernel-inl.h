@@ -271,9 +271,10 @@ shifted(VectorTapState::Splitters& splitters, int slot, int first, typename Lane
         D quadratureUpper;
         widen(inPhase, inPhaseLower, inPhaseUpper);
         widen(quadrature, quadratureLower, quadratureUpper);
-        result = narrow<F>(inPhaseLower * load<D>(cosine) - quadratureLower * load<D>(sine),
-                           inPhaseUpper * load<D>(cosine + half) -
-                               quadratureUpper * load<D>(sine + half));
+        result =
+            narrow<F>(shiftedSample(inPhaseLower, quadratureLower, load<D>(sine), load<D>(cosine)),
+                      shiftedSample(inPhaseUpper, quadratureUpper, load<D>(sine + half),
+                                    load<D>(cosine + half)));
     }
     const auto finite = absolute(result) <= largestFinite<F>();
     if (!anyTrue(~finite))

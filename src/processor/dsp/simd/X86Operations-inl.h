@@ -286,7 +286,7 @@ inline const double (*opaque(const double (*table)[2]))[2]
     carried as a sum of two doubles, the two polynomials above, and the quarter's swap and signs,
     all selections without a table. Within 1 ulp of the C library's, and within 0.81 ulp of the
     exact values over 20 million phases (bench: SinCos_Kernel/sse2). pi / 2 comes in three parts,
-   the first two with three bits to spare, so that k times them is exact (k <= 4). */
+    the first two with three bits to spare, so that k times them is exact (k <= 4). */
 template <typename D>
 inline void quarterTurnSinCos(D phase, D& sine, D& cosine)
 {
