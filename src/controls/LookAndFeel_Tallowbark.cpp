@@ -110,7 +110,7 @@ void LookAndFeel_Tallowbark::drawRotarySlider(juce::Graphics& g, int x, int y, i
                                     knob->frameWidth, knob->frameHeight};
     ScaledArtwork::draw(g, knob->filmstripImage, area,
                         {0, frame * knob->frameHeight, knob->frameWidth, knob->frameHeight});
-    if (knob->hasKeyboardFocus(false))
+    if (focusRingsShown && knob->hasKeyboardFocus(false))
         drawFocusRing(g, area.toFloat().reduced(1.0f), (float)area.getWidth() * 0.5f);
 }
 
@@ -134,7 +134,7 @@ void LookAndFeel_Tallowbark::drawImageButton(juce::Graphics& g, juce::Image* ima
                                               imageY, imageW, imageH, overlayColour, imageOpacity,
                                               button);
     }
-    if (button.hasKeyboardFocus(false))
+    if (focusRingsShown && button.hasKeyboardFocus(false))
         drawFocusRing(
             g, juce::Rectangle<int>(imageX, imageY, imageW, imageH).toFloat().reduced(1.0f), 5.0f);
 }

@@ -108,7 +108,11 @@ TBIAudioProcessorEditor::TBIAudioProcessorEditor(TBIAudioProcessor& processorToE
              dryKnob.get(), wetKnob.get(), countKnob.get(), delayTimeKnob.get(),
              timeSpreadKnob.get(), feedbackKnob.get(), shiftInFeedbackButton.get(), shiftKnob.get(),
              shiftStyleKnob.get()})
+    {
         control->setExplicitFocusOrder(++focusOrder);
+        control->addKeyListener(&keyboardWatch);
+    }
+    addKeyListener(&keyboardWatch);
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
     setTitle("Quillmere");
 
@@ -156,6 +160,10 @@ std::unique_ptr<juce::Label> TBIAudioProcessorEditor::makeReadoutLabel(const std
 
 void TBIAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
 {
+    // The window takes the keyboard on any click and gives it to the first control, where a ring
+    // would show on a knob the user never touched.
+    showFocusRings(false);
+
     // A press on the editor itself arrives twice, directly and through its own mouse listener;
     // the first one opens the menu, which then blocks the editor until it closes.
     if (!event.mods.isRightButtonDown() || isCurrentlyBlockedByAnotherModalComponent())
@@ -205,6 +213,22 @@ void TBIAudioProcessorEditor::showMenu(const juce::PopupMenu::Options& options)
                 if (window != nullptr)
                     window->repaint();
             });
+}
+
+bool TBIAudioProcessorEditor::KeyboardWatch::keyPressed(const juce::KeyPress&, juce::Component*)
+{
+    editor.showFocusRings(true);
+    return false;
+}
+
+void TBIAudioProcessorEditor::showFocusRings(bool shown)
+{
+    if (lookAndFeel.areFocusRingsShown() == shown)
+        return;
+    lookAndFeel.setFocusRingsShown(shown);
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        focused != nullptr && isParentOf(focused))
+        focused->repaint();
 }
 
 std::unique_ptr<juce::AccessibilityHandler> TBIAudioProcessorEditor::createAccessibilityHandler()

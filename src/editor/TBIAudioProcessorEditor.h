@@ -29,7 +29,8 @@ public:
     explicit TBIAudioProcessorEditor(TBIAudioProcessor& processorToEdit);
     ~TBIAudioProcessorEditor() override;
 
-    /** Opens the menu on a right-button press on the editor or any of its children. */
+    /** Hides the focus rings on any press on the editor or its children, and opens the menu on a
+        right-button press. */
     void mouseDown(const juce::MouseEvent& event) override;
     /** Shift+F10 opens the menu beside the control that has the keyboard. */
     bool keyPressed(const juce::KeyPress& key) override;
@@ -72,6 +73,15 @@ public:
     static juce::String minusInfinityText(juce::String text);
 
 private:
+    /** Hears each key pressed on the editor or a control before the control takes it: a key
+        means the keyboard is in use, so the control that has it shows its ring. */
+    struct KeyboardWatch : juce::KeyListener
+    {
+        explicit KeyboardWatch(TBIAudioProcessorEditor& editorToTell) : editor(editorToTell) {}
+        bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+        TBIAudioProcessorEditor& editor;
+    };
+
     /** A control that the readout names when the pointer is over its hover area. */
     struct ControlEntry
     {
@@ -93,11 +103,15 @@ private:
     void checkChosenSize();
     void showMenu(const juce::PopupMenu::Options& options);
     void showMenuForKeyboard();
+    /** Shows or hides the ring of the control that has the keyboard. */
+    void showFocusRings(bool shown);
     /** A group named "Quillmere" whose menu a screen reader can open. */
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     TBIAudioProcessor& audioProcessor;
     LookAndFeel_Tallowbark lookAndFeel;
+    // Before the controls, which hold it as a key listener until they are gone.
+    KeyboardWatch keyboardWatch{*this};
     Layout layout;
     juce::Font readoutFont;
     std::unique_ptr<juce::ImageComponent> background;

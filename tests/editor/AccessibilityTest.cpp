@@ -181,11 +181,16 @@ TEST_F(Accessibility, TheControlWithTheKeyboardIsRingedAndOnlyIt)
     const auto knobAlone = picture("Feedback Knob");
     const auto buttonAlone = picture("Shift In Feedback");
 
-    child("Feedback Knob")->grabKeyboardFocus();
+    // Rings show while the keyboard is in use: Tab from the control before each.
+    const auto tab = [this]
+    { editor->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey)); };
+    child("Time Spread Knob")->grabKeyboardFocus();
+    tab();
     ASSERT_TRUE(child("Feedback Knob")->hasKeyboardFocus(false));
     EXPECT_GT(differingPixels(picture("Feedback Knob"), knobAlone), 100) << "no ring on the knob";
 
-    child("Shift In Feedback")->grabKeyboardFocus();
+    tab();
+    ASSERT_TRUE(child("Shift In Feedback")->hasKeyboardFocus(false));
     EXPECT_GT(differingPixels(picture("Shift In Feedback"), buttonAlone), 100)
         << "no ring on the button";
     EXPECT_EQ(differingPixels(picture("Feedback Knob"), knobAlone), 0) << "the knob keeps its ring";
