@@ -216,6 +216,17 @@ TEST_F(EditorMenuOnScreen, ShiftF10AndAScreenReadersMenuActionOpenTheMenu)
     EXPECT_EQ(openMenus(), 1) << "from the keyboard";
     closeMenus();
 
+    // F10 alone is the Windows menu-bar key; it and Ctrl+F10 stay the host's.
+    for (const auto modifiers :
+         {0, (int)juce::ModifierKeys::ctrlModifier,
+          juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier})
+    {
+        EXPECT_FALSE(editor->keyPressed(juce::KeyPress(juce::KeyPress::F10Key, modifiers, 0)))
+            << "modifiers " << modifiers;
+        EXPECT_EQ(openMenus(), 0) << "modifiers " << modifiers;
+        closeMenus();
+    }
+
     auto* handler = editor->getAccessibilityHandler();
     ASSERT_NE(handler, nullptr);
     EXPECT_TRUE(handler->getActions().invoke(juce::AccessibilityActionType::showMenu));

@@ -185,7 +185,8 @@ TEST_F(SizedEditor, AnyOtherStoredSizeOpensAtTheDesignSize)
 {
     const juce::File file(juce::String::fromUTF8(preferencesFilePath().c_str()));
     for (const char* content :
-         {R"({"EDITORSIZE": 130})", R"({"EDITORSIZE": 0})", R"({"EDITORSIZE": -150})",
+         {R"({"EDITORSIZE": 130})", R"({"EDITORSIZE": 175})", R"({"EDITORSIZE": 300})",
+          R"({"EDITORSIZE": 10000})", R"({"EDITORSIZE": 0})", R"({"EDITORSIZE": -150})",
           R"({"EDITORSIZE": "150"})", R"({"EDITORSIZE": true})", R"({"EDITORSIZE": 1e12})",
           R"({"FIRSTLAUNCH": 1})", "[150]", "not json"})
     {
