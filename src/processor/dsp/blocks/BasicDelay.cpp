@@ -1,5 +1,7 @@
 #include "dsp/blocks/BasicDelay.h"
 
+#include "dsp/blocks/SampleFormulas.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +24,8 @@ void BasicDelay::Reset()
     delay.current = delay.target;
 
     const auto firstPending =
-        static_cast<int>(wrapIndex(static_cast<int>(readPosition(writeIndex, delay.current))));
+        static_cast<int>(wrapIndex(static_cast<int>(sampleFormulas::readPosition(
+            static_cast<float>(writeIndex), delay.current, static_cast<float>(length)))));
     if (writeIndex > firstPending)
     {
         std::fill(buffer.begin() + firstPending, buffer.begin() + writeIndex, 0.0f);
@@ -32,16 +35,6 @@ void BasicDelay::Reset()
         std::fill(buffer.begin(), buffer.begin() + writeIndex, 0.0f);
         std::fill(buffer.begin() + firstPending, buffer.end(), 0.0f);
     }
-}
-
-float BasicDelay::readPosition(int at, float d) const
-{
-    float p = static_cast<float>(at) - d;
-    if (p < 0.0f)
-        p += static_cast<float>(length);
-    if (p >= static_cast<float>(length))
-        p -= static_cast<float>(length);
-    return p;
 }
 
 void BasicDelay::ProcessInPlace(int numSamples, float* data)
@@ -73,8 +66,8 @@ void BasicDelay::ProcessInPlace(int numSamples, float* data)
             {
                 std::copy_n(data + i, run, samples + position);
                 for (int j = 0; j < run; ++j)
-                    data[i + j] =
-                        (samples[below + j + 1] - samples[below + j]) * 0.0f + samples[below + j];
+                    data[i + j] = sampleFormulas::interpolated(samples[below + j],
+                                                               samples[below + j + 1], 0.0f);
                 i += run;
                 position = position + run < length ? position + run : 0;
                 continue;
@@ -83,12 +76,13 @@ void BasicDelay::ProcessInPlace(int numSamples, float* data)
         samples[position] = data[i];
         // The read position lies in [0, length), so its whole part is its floor and the sample
         // after it wraps at most once.
-        const float p = readPosition(position, glide.Next());
+        const float p = sampleFormulas::readPosition(static_cast<float>(position), glide.Next(),
+                                                     static_cast<float>(length));
         const int first = static_cast<int>(p);
         const int next = static_cast<int>(p + 1.0f);
         const float below = samples[first];
         const float above = samples[next < length ? next : next - length];
-        data[i] = (above - below) * (p - static_cast<float>(first)) + below;
+        data[i] = sampleFormulas::interpolated(below, above, p - static_cast<float>(first));
         position = position + 1 < length ? position + 1 : 0;
         ++i;
     }

@@ -37,8 +37,6 @@ public:
     void SkipSilence(int numSamples);
 
 private:
-    /** The position d samples before position at, wrapped into the buffer. */
-    float readPosition(int at, float d) const;
     size_t wrapIndex(int i) const;
 
     int length;
