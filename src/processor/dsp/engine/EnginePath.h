@@ -1,21 +1,21 @@
 #pragma once
 
-/** Which implementation runs the sixteen taps. "reference" is the straightforward one built from
-    the single-tap classes; the others are one vectorised kernel compiled for an instruction set.
-    "portable" is that kernel without processor-specific instructions or library sine. */
-enum class EnginePath
-{
-    reference,
-    portable,
-    sse2,
-    avx2,
-    avx512
-};
+#include "dsp/engine/EnginePathValues.h"
+#include "dsp/simd/VectorKernel.h"
 
-/** Every path, in order. */
-inline constexpr EnginePath allEnginePaths[] = {EnginePath::reference, EnginePath::portable,
-                                                EnginePath::sse2, EnginePath::avx2,
-                                                EnginePath::avx512};
+#include <array>
+#include <cstddef>
+#include <iterator>
+
+/** Every path of this build, in order: the reference, then the path of each row of the kernels'
+    table, which is thus the only list to extend. */
+inline constexpr auto allEnginePaths = []
+{
+    std::array<EnginePath, std::size(vectorKernels) + 1> paths{EnginePath::reference};
+    for (std::size_t k = 0; k < std::size(vectorKernels); ++k)
+        paths[k + 1] = vectorKernels[k].path;
+    return paths;
+}();
 
 /** A short lower-case name ("avx2"). */
 const char* nameOf(EnginePath path);

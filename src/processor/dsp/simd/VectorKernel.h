@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/engine/EnginePath.h"
+#include "dsp/engine/EnginePathValues.h"
 #include "dsp/simd/VectorTapKernels.h"
 #include "dsp/simd/VectorTapState.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/engine/EnginePath.h"
+#include "dsp/engine/EnginePathValues.h"
 #include "dsp/engine/TapBank.h"
 #include "dsp/simd/VectorTapState.h"
 
@@ -23,8 +23,6 @@ public:
     void SetDelay(int ch, int t, int samples) override;
     void SetFeedback(int ch, int t, float gain) override;
     int GetDelaySamples(int ch, int t) const override;
-    /** The start of the delay lines, rows of one sample of every lane. */
-    const float* GetLines() const { return lines.get(); }
     void Render(float* const* channels, int channelCount, int numSamples,
                 TapControl& control) override;
     bool IsSilent(int channelCount) const override;

@@ -1,10 +1,10 @@
+#include "EnginePathTest.h"
 #include "dsp/simd/VectorKernel.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <iostream>
 #include <random>
 #include <vector>
 
@@ -58,61 +58,57 @@ std::vector<double> testPhases()
         phases.push_back(uniform(random));
     return phases;
 }
+
+class VectorKernelSinCos : public EnginePathTest
+{
+};
 } // namespace
 
 // Within 1 ulp of the C library's sine and cosine, which the straightforward engine uses, mostly
 // equal, and so close that the shifter's output, rounded to float, is the same; within 1.4 ulp of
 // the exact values (long double's, 11 bits finer), and SSE2's, from quarter turns, within 0.85.
 // Where the sine or cosine crosses zero, MinGW's library is further off than that (near()).
-TEST(VectorSinCos, EveryKernelAgreesWithTheCLibrary)
+TEST_P(VectorKernelSinCos, AgreesWithTheCLibrary)
 {
     const auto phases = testPhases();
     const auto count = static_cast<int>(phases.size());
     std::mt19937 random(11);
     std::uniform_real_distribution<float> signal(-1.0f, 1.0f);
-
-    for (const auto& kernel : vectorKernels)
+    const auto& kernel = *findVectorKernel(GetParam());
+    for (const bool oneChannel : {false, true})
     {
-        if (!kernel.runsHere())
-        {
-            std::cout << "[ SKIPPED  ] path " << kernel.name << ": not on this processor\n";
-            continue;
-        }
-        for (const bool oneChannel : {false, true})
-        {
-            SCOPED_TRACE(std::string(kernel.name) + (oneChannel ? ", one channel" : ""));
-            const double exactUlps = kernel.path == EnginePath::sse2 ? 0.85 : 1.4;
-            std::vector<double> sines(phases.size());
-            std::vector<double> cosines(phases.size());
-            kernel.sinCos(phases.data(), sines.data(), cosines.data(), count, oneChannel);
+        SCOPED_TRACE(oneChannel ? "one channel" : "both channels");
+        const double exactUlps = kernel.path == EnginePath::sse2 ? 0.85 : 1.4;
+        std::vector<double> sines(phases.size());
+        std::vector<double> cosines(phases.size());
+        kernel.sinCos(phases.data(), sines.data(), cosines.data(), count, oneChannel);
 
-            EXPECT_EQ(std::signbit(sines[0]), false) << "sin(0) is +0";
-            EXPECT_EQ(cosines[0], 1.0);
-            int differentDoubles = 0;
-            int differentProducts = 0;
-            for (size_t i = 0; i < phases.size(); ++i)
-            {
-                const double sine = std::sin(phases[i]);
-                const double cosine = std::cos(phases[i]);
-                const auto phase = static_cast<long double>(phases[i]);
-                ASSERT_TRUE(near(sines[i], sine, 1.0)) << "sin(" << phases[i] << ")";
-                ASSERT_TRUE(near(cosines[i], cosine, 1.0)) << "cos(" << phases[i] << ")";
-                ASSERT_TRUE(near(sines[i], std::sin(phase), exactUlps))
-                    << "sin(" << phases[i] << ")";
-                ASSERT_TRUE(near(cosines[i], std::cos(phase), exactUlps))
-                    << "cos(" << phases[i] << ")";
-                differentDoubles += (sines[i] != sine) + (cosines[i] != cosine);
-                const double inPhase = signal(random);
-                const double quadrature = signal(random);
-                differentProducts +=
-                    static_cast<float>(inPhase * cosines[i] - quadrature * sines[i]) !=
-                    static_cast<float>(inPhase * cosine - quadrature * sine);
-            }
-            // Most are the very same double: 89.0 % of these on the AVX2 and AVX-512 kernels,
-            // 97.0 % on SSE2. A correction that is off by one ulp in one twelfth of the turn
-            // brings the share down to 85.5 %.
-            EXPECT_LT(differentDoubles, 0.12 * 2.0 * count);
-            EXPECT_EQ(differentProducts, 0);
+        EXPECT_EQ(std::signbit(sines[0]), false) << "sin(0) is +0";
+        EXPECT_EQ(cosines[0], 1.0);
+        int differentDoubles = 0;
+        int differentProducts = 0;
+        for (size_t i = 0; i < phases.size(); ++i)
+        {
+            const double sine = std::sin(phases[i]);
+            const double cosine = std::cos(phases[i]);
+            const auto phase = static_cast<long double>(phases[i]);
+            ASSERT_TRUE(near(sines[i], sine, 1.0)) << "sin(" << phases[i] << ")";
+            ASSERT_TRUE(near(cosines[i], cosine, 1.0)) << "cos(" << phases[i] << ")";
+            ASSERT_TRUE(near(sines[i], std::sin(phase), exactUlps)) << "sin(" << phases[i] << ")";
+            ASSERT_TRUE(near(cosines[i], std::cos(phase), exactUlps)) << "cos(" << phases[i] << ")";
+            differentDoubles += (sines[i] != sine) + (cosines[i] != cosine);
+            const double inPhase = signal(random);
+            const double quadrature = signal(random);
+            differentProducts += static_cast<float>(inPhase * cosines[i] - quadrature * sines[i]) !=
+                                 static_cast<float>(inPhase * cosine - quadrature * sine);
         }
+        // Most are the very same double: 89.0 % of these on the AVX2 and AVX-512 kernels,
+        // 97.0 % on SSE2. A correction that is off by one ulp in one twelfth of the turn
+        // brings the share down to 85.5 %.
+        EXPECT_LT(differentDoubles, 0.12 * 2.0 * count);
+        EXPECT_EQ(differentProducts, 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, VectorKernelSinCos,
+                         testing::ValuesIn(EnginePathTest::VectorPaths()), EnginePathTest::Name);

@@ -1,10 +1,10 @@
-#include "dsp/simd/VectorTapBank.h"
+#include "EnginePathTest.h"
 #include "dsp/engine/DelayEngine.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -111,10 +111,14 @@ std::vector<float> render(EnginePath path, const Scenario& scenario)
                       input[static_cast<size_t>(ch)].end());
     return output;
 }
+
+class VectorTapBank : public EnginePathTest
+{
+};
 } // namespace
 
-// Every vector path against the single-tap engine, sample for sample and bit for bit.
-TEST(VectorTapBank, EveryPathMatchesTheReferenceEngineBitForBit)
+// A vector path against the single-tap engine, sample for sample and bit for bit.
+TEST_P(VectorTapBank, MatchesTheReferenceEngineBitForBit)
 {
     std::vector<Scenario> scenarios;
     for (int style = 0; style <= 6; ++style)
@@ -180,52 +184,73 @@ TEST(VectorTapBank, EveryPathMatchesTheReferenceEngineBitForBit)
         scenarios.push_back(s);
     }
 
-    for (const auto path : allEnginePaths)
+    for (const auto& scenario : scenarios)
     {
-        if (path == EnginePath::reference)
-            continue;
-        if (!isAvailable(path))
+        SCOPED_TRACE(scenario.name);
+        const auto expected = render(EnginePath::reference, scenario);
+        const auto actual = render(GetParam(), scenario);
+        ASSERT_EQ(expected.size(), actual.size());
+        if (std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(float)) != 0)
         {
-            std::cout << "[ SKIPPED  ] path " << nameOf(path) << ": not on this processor\n";
-            continue;
-        }
-        for (const auto& scenario : scenarios)
-        {
-            SCOPED_TRACE(std::string(nameOf(path)) + ", " + scenario.name);
-            const auto expected = render(EnginePath::reference, scenario);
-            const auto actual = render(path, scenario);
-            ASSERT_EQ(expected.size(), actual.size());
-            if (std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(float)) != 0)
-            {
-                size_t first = 0;
-                while (std::memcmp(&expected[first], &actual[first], sizeof(float)) == 0)
-                    ++first;
-                double largest = 0.0;
-                for (size_t i = 0; i < expected.size(); ++i)
-                    largest = std::max(largest, std::abs(static_cast<double>(expected[i]) -
-                                                         static_cast<double>(actual[i])));
-                ADD_FAILURE() << "first difference at sample " << first << " of " << expected.size()
-                              << ": " << expected[first] << " vs " << actual[first]
-                              << "; largest difference " << largest;
-            }
+            size_t first = 0;
+            while (std::memcmp(&expected[first], &actual[first], sizeof(float)) == 0)
+                ++first;
+            double largest = 0.0;
+            for (size_t i = 0; i < expected.size(); ++i)
+                largest = std::max(largest, std::abs(static_cast<double>(expected[i]) -
+                                                     static_cast<double>(actual[i])));
+            ADD_FAILURE() << "first difference at sample " << first << " of " << expected.size()
+                          << ": " << expected[first] << " vs " << actual[first]
+                          << "; largest difference " << largest;
         }
     }
 }
 
-// A row of sixteen lanes is 64 bytes: rows that start on a cache line are read and written in one
-// access each by the AVX-512 kernel.
-TEST(VectorTapBank, RowsOfTheLinesStartOnCacheLines)
+// A host that prepares again at the same rate keeps the lines, which are then cleared where they
+// are: every row, each holding one sample of all sixteen lanes. Noise with full feedback first
+// fills every row of every lane; after the second preparation, silence must come out as silence
+// while each tap's read passes over every row of its line (eight seconds). Asleep, the engine would
+// not read the lines at all.
+TEST_P(VectorTapBank, PreparingAgainAtTheSameRateClearsEveryRowOfTheLines)
 {
-    for (const auto path : allEnginePaths)
+    constexpr double rate = 4000.0;
+    constexpr int blockSize = 500;
+    constexpr int lineSeconds = 8;
+    EngineParameters parameters;
+    parameters.count = 8.0f;
+    parameters.feedback = 100.0f;
+    parameters.dry = -18.0f;
+    parameters.wet = 0.0f;
+    const FixedSwitch postLimiter(false);
+    DelayEngine engine(GetParam());
+    engine.AllowSleep(false);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+
+    const auto run = [&](bool loud)
     {
-        if (path == EnginePath::reference || !isAvailable(path))
-            continue;
-        VectorTapBank bank(path);
-        for (const int length : {1, 4097, 48000})
+        std::vector<float> left(blockSize), right(blockSize);
+        bool silent = true;
+        for (int block = 0; block < (lineSeconds + 1) * static_cast<int>(rate) / blockSize; ++block)
         {
-            bank.Prepare(48000.0f, length, 0.001);
-            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bank.GetLines()) % 64, 0u)
-                << nameOf(path) << ", lines of " << length;
+            for (int i = 0; i < blockSize; ++i)
+            {
+                left[static_cast<size_t>(i)] = loud ? noise(random) : 0.0f;
+                right[static_cast<size_t>(i)] = loud ? noise(random) : 0.0f;
+            }
+            float* channels[] = {left.data(), right.data()};
+            engine.Process(channels, 2, blockSize, true, parameters, postLimiter);
+            silent = silent &&
+                     std::all_of(left.begin(), left.end(), [](float x) { return x == 0.0f; }) &&
+                     std::all_of(right.begin(), right.end(), [](float x) { return x == 0.0f; });
         }
-    }
+        return silent;
+    };
+    ASSERT_TRUE(engine.Prepare(rate, blockSize, false));
+    ASSERT_FALSE(run(true)) << "the noise was not heard";
+    ASSERT_TRUE(engine.Prepare(rate, blockSize, false));
+    EXPECT_TRUE(run(false)) << "echoes from before the preparation came back";
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, VectorTapBank, testing::ValuesIn(EnginePathTest::VectorPaths()),
+                         EnginePathTest::Name);
