@@ -1,4 +1,5 @@
 // An engine that sleeps through silence must give every sample a never-sleeping engine gives.
+#include "EnginePathTest.h"
 #include "dsp/engine/DelayEngine.h"
 
 #include <gtest/gtest.h>
@@ -6,21 +7,35 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 
-/** A stretch of input: noise or exact silence, with the settings the host holds meanwhile. */
+/** What a stretch feeds the engine: exact silence, or noise on both channels or on one alone (a
+    hard-panned source). */
+enum class Input
+{
+    silence,
+    noise,
+    leftOnly,
+    rightOnly
+};
+
+/** A stretch of input with the settings the host holds meanwhile; startsAsleep: the sleeping
+    engine must be asleep when it begins, so that the stretch shows what wakes it. */
 struct Stretch
 {
     double seconds;
-    bool noise;
+    Input input;
     EngineParameters parameters;
-    bool active = true;
+    bool startsAsleep = false;
+    bool bypassed = false;
 };
+
+constexpr bool startsAsleep = true;
+constexpr bool bypassed = true;
 
 EngineParameters setting(float style, bool shiftPath, float feedback, float delay, float count,
                          float shift)
@@ -39,6 +54,8 @@ struct Run
 {
     std::vector<float> output;
     int blocksAsleep = 0;
+    // Per stretch: whether the engine was asleep after the last block before it began.
+    std::vector<bool> asleepBefore;
 };
 
 /** The stretches through an engine on path, in blocks of the sizes given in turn, so that noise
@@ -62,10 +79,17 @@ Run render(EnginePath path, bool sleepAllowed, const std::vector<Stretch>& stret
     std::vector<Sample> input;
     for (size_t s = 0; s < stretches.size(); ++s)
         for (int i = 0; i < static_cast<int>(stretches[s].seconds * sampleRate); ++i)
-            input.push_back(stretches[s].noise ? Sample{noise(random), noise(random), s}
-                                               : Sample{0.0f, 0.0f, s});
+        {
+            const auto kind = stretches[s].input;
+            const auto left =
+                kind == Input::noise || kind == Input::leftOnly ? noise(random) : 0.0f;
+            const auto right =
+                kind == Input::noise || kind == Input::rightOnly ? noise(random) : 0.0f;
+            input.push_back({left, right, s});
+        }
 
     Run run;
+    run.asleepBefore.resize(stretches.size());
     std::vector<float> left, right;
     size_t block = 0;
     for (size_t start = 0; start < input.size(); ++block)
@@ -78,11 +102,14 @@ Run render(EnginePath path, bool sleepAllowed, const std::vector<Stretch>& stret
         {
             left[i] = input[start + i].left;
             right[i] = input[start + i].right;
+            const auto at = start + i;
+            if (at == 0 || input[at].stretch != input[at - 1].stretch)
+                run.asleepBefore[input[at].stretch] = engine.IsAsleep();
         }
         // The host's values at the start of the block.
         const auto& stretch = stretches[input[start].stretch];
         float* channels[] = {left.data(), right.data()};
-        engine.Process(channels, 2, static_cast<int>(n), stretch.active, stretch.parameters,
+        engine.Process(channels, 2, static_cast<int>(n), !stretch.bypassed, stretch.parameters,
                        postLimiter);
         run.blocksAsleep += engine.IsAsleep() ? 1 : 0;
         for (size_t i = 0; i < n; ++i)
@@ -102,40 +129,61 @@ size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
             return i;
     return a.size();
 }
+
+class EngineSleep : public EnginePathTest
+{
+};
 } // namespace
 
-TEST(EngineSleep, EveryPathSleepsThroughSilenceWithoutChangingASample)
+TEST_P(EngineSleep, SleepsThroughSilenceWithoutChangingASample)
 {
     // Bursts of noise, each followed by silence long enough for its echoes to die away to zero
     // (little or no feedback, short delays) and the engine to fall asleep. While it sleeps the
-    // host raises the feedback, makes the delays longer (the lines' reach grows, at last beyond
-    // the zeros written so far, which wakes it), changes the style (random draws and glides go
-    // on), the shift path and the bypass.
+    // host raises the feedback, makes the delays longer (within the zeros written so far, then
+    // beyond them, where the echoes of the last burst still wait, which wakes it), changes the
+    // style (random draws and glides go on), the shift path and the bypass; noise on one channel
+    // alone wakes it as well.
     const auto wander = setting(6.0f, true, 0.0f, 12.0f, 8.0f, 200.0f);
     const auto jumble = setting(5.0f, true, 60.0f, 40.0f, 8.0f, 300.0f);
     const auto star = setting(4.0f, false, 0.0f, 20.0f, 8.0f, 500.0f);
-    auto little = setting(3.0f, true, 5.0f, 15.0f, 3.0f, 50.0f);
+    auto little = setting(3.0f, true, 0.0f, 15.0f, 3.0f, 50.0f);
     little.wet = 0.0f;
     auto up = setting(0.0f, true, 0.0f, 250.0f, 8.0f, 100.0f);
-    const std::vector<Stretch> stretches{
-        {0.2, true, wander}, {3.0, false, wander},      {2.0, false, jumble}, {0.1, true, jumble},
-        {3.0, false, star},  {0.3, false, star, false}, {0.05, true, star},   {3.0, false, little},
-        {4.0, false, up},    {0.2, true, little},       {1.0, false, little}};
+    const std::vector<Stretch> stretches{{0.2, Input::noise, wander},
+                                         {3.0, Input::silence, wander},
+                                         {2.0, Input::silence, jumble, startsAsleep},
+                                         {0.1, Input::rightOnly, jumble, startsAsleep},
+                                         {3.0, Input::silence, star},
+                                         {0.3, Input::silence, star, startsAsleep, bypassed},
+                                         {0.05, Input::leftOnly, star, startsAsleep},
+                                         {3.0, Input::silence, little},
+                                         {4.0, Input::silence, up, startsAsleep},
+                                         {0.2, Input::noise, little, startsAsleep},
+                                         {1.0, Input::silence, little}};
 
     for (const bool postLimiterOn : {true, false})
-        for (const auto path : allEnginePaths)
+    {
+        SCOPED_TRACE(postLimiterOn ? "limiter on" : "limiter off");
+        const auto sleeping = render(GetParam(), true, stretches, postLimiterOn);
+        const auto awake = render(GetParam(), false, stretches, postLimiterOn);
+        for (size_t s = 0; s < stretches.size(); ++s)
         {
-            if (!isAvailable(path))
-                continue;
-            SCOPED_TRACE(std::string(nameOf(path)) + (postLimiterOn ? ", limiter on" : ""));
-            const auto sleeping = render(path, true, stretches, postLimiterOn);
-            const auto awake = render(path, false, stretches, postLimiterOn);
-            ASSERT_EQ(sleeping.output.size(), awake.output.size());
-            const auto at = firstDifference(sleeping.output, awake.output);
-            EXPECT_EQ(at, awake.output.size())
-                << "first differing sample at " << static_cast<double>(at / 2) / sampleRate << " s";
-            EXPECT_EQ(awake.blocksAsleep, 0);
-            // A good part of the silence passes asleep.
-            EXPECT_GT(sleeping.blocksAsleep, 300) << "the engine hardly slept";
+            if (stretches[s].startsAsleep)
+            {
+                EXPECT_TRUE(sleeping.asleepBefore[s])
+                    << "the engine was awake before stretch " << s << ", which is to wake it";
+            }
         }
+        ASSERT_EQ(sleeping.output.size(), awake.output.size());
+        const auto at = firstDifference(sleeping.output, awake.output);
+        EXPECT_EQ(at, awake.output.size())
+            << "first differing sample at " << static_cast<double>(at / 2) / sampleRate << " s, "
+            << (at % 2 == 0 ? "left" : "right");
+        EXPECT_EQ(awake.blocksAsleep, 0);
+        // A good part of the silence passes asleep.
+        EXPECT_GT(sleeping.blocksAsleep, 300) << "the engine hardly slept";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, EngineSleep, testing::ValuesIn(allEnginePaths),
+                         EnginePathTest::Name);
