@@ -1,11 +1,14 @@
 #include "dsp/blocks/FeedbackHighpass.h"
 
+#include "EnginePathTest.h"
 #include "SignalMeasure.h"
+#include "dsp/engine/DelayEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -66,15 +69,20 @@ TEST(FeedbackHighpass, RemovesDc)
     EXPECT_NEAR(out, 0.0f, 1e-7f) << "a constant input must decay to 0";
 }
 
-TEST(FeedbackHighpass, NonFiniteInputDoesNotLockTheFilter)
+TEST(FeedbackHighpass, NonFiniteInputOrStateDoesNotLockTheFilter)
 {
-    // inf followed by finite input would otherwise leave inf - inf = NaN in the state for good.
-    // After the bad samples, the output must converge on that of a filter that never saw them
-    // (within 1e-6 once the start-up transient has decayed).
+    // A non-finite input counts as 0; the largest finite inputs, of alternating sign, drive the
+    // integrators past the double range. Either would otherwise leave NaN in them for good
+    // (inf - inf). No output may be NaN, and after the bad samples the output must converge on
+    // that of a filter that never saw them (within 1e-6 once the start-up transient has decayed).
     FeedbackHighpass filter(48000.0f);
     FeedbackHighpass clean(48000.0f);
-    ASSERT_FALSE(std::isnan(filter.ProcessSample(std::numeric_limits<double>::infinity())));
-    ASSERT_FALSE(std::isnan(filter.ProcessSample(std::numeric_limits<double>::quiet_NaN())));
+    constexpr auto largest = std::numeric_limits<double>::max();
+    for (const double x :
+         {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+          largest, -largest, largest, -largest})
+        ASSERT_FALSE(std::isnan(filter.ProcessSample(x)))
+            << "the high-pass produced NaN from " << x;
     float difference = 0.0f;
     for (const float x : sine(5000.0, 48000.0, 9600))
     {
@@ -82,7 +90,51 @@ TEST(FeedbackHighpass, NonFiniteInputDoesNotLockTheFilter)
         ASSERT_FALSE(std::isnan(y)) << "the high-pass produced NaN";
         difference = std::fabs(y - clean.ProcessSample(static_cast<double>(x)));
     }
-    EXPECT_LT(difference, 1e-6f) << "the filter did not recover after a non-finite input";
+    EXPECT_LT(difference, 1e-6f) << "the filter did not recover after the bad samples";
 }
+
+class FeedbackHighpassInTheEngine : public EnginePathTest
+{
+};
+
+// Below a 3.2 kHz rate the cutoff lies above Nyquist and the filter is unstable: with feedback
+// driving it, its integrators grow past the double range within seconds, and only the guard on
+// them keeps NaN out of the loops. The engine accepts such rates, so every path must keep its
+// output finite there.
+TEST_P(FeedbackHighpassInTheEngine, KeepsTheOutputFiniteWhereTheFilterIsUnstable)
+{
+    constexpr int blockSize = 256;
+    EngineParameters parameters;
+    parameters.count = 8.0f;
+    parameters.delay = 20.0f;
+    parameters.feedback = 50.0f;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    for (const double rate : {2000.0, 3000.0})
+    {
+        DelayEngine engine(GetParam());
+        ASSERT_TRUE(engine.Prepare(rate, blockSize, false));
+        // A second of noise, then silence for the repeats.
+        int nonFinite = 0;
+        std::vector<float> left(blockSize), right(blockSize);
+        for (int block = 0; block < 50; ++block)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                left[static_cast<size_t>(i)] = block * blockSize < rate ? noise(random) : 0.0f;
+                right[static_cast<size_t>(i)] = block * blockSize < rate ? noise(random) : 0.0f;
+            }
+            float* channels[] = {left.data(), right.data()};
+            engine.Process(channels, 2, blockSize, true, parameters, FixedSwitch(false));
+            for (int i = 0; i < blockSize; ++i)
+                nonFinite += !std::isfinite(left[static_cast<size_t>(i)]) +
+                             !std::isfinite(right[static_cast<size_t>(i)]);
+        }
+        EXPECT_EQ(nonFinite, 0) << "samples that are not finite at " << rate << " Hz";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FeedbackHighpassInTheEngine, testing::ValuesIn(allEnginePaths),
+                         EnginePathTest::Name);
 
 } // namespace
