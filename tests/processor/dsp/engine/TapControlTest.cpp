@@ -1,9 +1,13 @@
 #include "dsp/engine/TapControl.h"
+#include "EngineRender.h"
 #include "dsp/engine/ReferenceTapBank.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -65,4 +69,56 @@ TEST(TapControl, RandomStylesDrawForEveryArrivedSmootherInTheDesignedOrder)
                     }
                 }
         }
+}
+
+// Tap t comes back (t + 1) x Delay x TimeSpread after its input, that product computed in float and
+// truncated to whole samples. Taps are switched by exact 0/1 gains, so adding one to Count changes
+// the output from exactly that tap's arrival on; the shifters' allpass tails make onsets in the
+// summed output itself hard to read.
+TEST(TapControl, EachTapComesBackAfterItsDelayInWholeSamples)
+{
+    struct Case
+    {
+        double sampleRate;
+        float delayMs;
+        float timeSpread;
+        size_t arrivals[8];
+    };
+    const Case cases[] = {
+        {48000.0, 50.0f, 1.61803f, {3883, 7766, 11649, 15533, 19416, 23299, 27182, 31066}},
+        {96000.0, 7.0f, 0.5f, {336, 672, 1008, 1344, 1680, 2016, 2352, 2688}},
+        // 30 ms is a float a little below 0.03 s: taps 2, 4 and 5 land a sample short of the exact
+        // products (3969, 6615, 7938).
+        {44100.0, 30.0f, 1.0f, {1323, 2646, 3968, 5292, 6614, 7937, 9261, 10584}},
+    };
+    for (const auto& c : cases)
+    {
+        EngineParameters parameters;
+        parameters.dry = -18.0f;
+        parameters.wet = 0.0f;
+        parameters.feedback = 0.0f;
+        parameters.shift = 0.0f;
+        parameters.delay = c.delayMs;
+        parameters.timeSpread = c.timeSpread;
+        const auto length = c.arrivals[7] + 100;
+        std::vector<float> impulse(length, 0.0f);
+        impulse[0] = 1.0f;
+        engine_render::Stereo previous{std::vector<float>(length), std::vector<float>(length)};
+        for (int count = 1; count <= 8; ++count)
+        {
+            parameters.count = static_cast<float>(count);
+            const auto out = engine_render::render(fastestEnginePath(), c.sampleRate, 512,
+                                                   parameters, false, {impulse, impulse});
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                const auto arrival = static_cast<size_t>(
+                    std::mismatch(out[ch].begin(), out[ch].end(), previous[ch].begin()).first -
+                    out[ch].begin());
+                EXPECT_EQ(arrival, c.arrivals[count - 1])
+                    << c.sampleRate << " Hz, Delay " << c.delayMs << " ms x " << c.timeSpread
+                    << ", channel " << ch << ", tap " << count - 1;
+            }
+            previous = out;
+        }
+    }
 }
