@@ -53,7 +53,8 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
 # Tests and build-time tools run under wine, in a prefix of the build's own: no debug chatter and
 # no offer to install Mono or Gecko, which nothing of ours needs. Debian's /usr/bin/wine starts
-# wine64 when wine32 is absent.
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env
-    "WINEPREFIX=${QUILLMERE_WINDOWS_DEPS}/wine" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml="
-    /usr/bin/wine)
+# wine64 when wine32 is absent. Without address randomization, with which wine now and then fails
+# to start a program (scripts/lib.sh, without_address_randomization).
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/setarch ${CMAKE_HOST_SYSTEM_PROCESSOR}
+    --addr-no-randomize /usr/bin/env "WINEPREFIX=${QUILLMERE_WINDOWS_DEPS}/wine" WINEDEBUG=-all
+    "WINEDLLOVERRIDES=mscoree,mshtml=" /usr/bin/wine)

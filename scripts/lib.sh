@@ -25,3 +25,14 @@ install_packages() {
 use_wine_prefix() {
     export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 }
+
+# Runs a command, and every program it starts, at addresses the kernel does not randomize. Debian's
+# wine 8 has no preloader, which would reserve the addresses Windows programs need before Linux's
+# loader maps anything. With randomization the loader's heap starts anywhere in the gigabyte above
+# wine64's image at 0x7d000000, and about one start in a few thousand it covers 0x7ffe0000, where
+# Windows' shared user data must go: wine then exits with status 1 before the program runs ("failed
+# to map the shared user data", a message of the channels our prefixes switch off). Without
+# randomization the heap starts right after the image, every time.
+without_address_randomization() {
+    setarch "$(uname -m)" --addr-no-randomize "$@"
+}
