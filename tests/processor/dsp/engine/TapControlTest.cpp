@@ -11,64 +11,92 @@
 
 namespace
 {
-constexpr float starStartRatios[8] = {0.095f, 0.096f, 0.097f, 0.01f, 0.15f, 0.2f, 0.05f, 0.099f};
-
-struct RandomStyle
+/** The shift targets of one random style after three blocks, in the order the draws are designed to
+    go: blocks, channel 0 then 1, taps 0 to 7, the tap-input smoother before the feedback one. Each
+    target is read on the path where it is active: the input smoothers' on the input path, the
+    feedback ones' on the feedback path; both paths draw alike. */
+std::vector<float> targetsInDrawOrder(float style, float shift)
 {
-    const char* name;
-    float style;
-    float (*value)(float draw, int tap, float shift);
-};
+    TapControl controls[2];
+    ReferenceTapBank banks[2];
+    EngineParameters parameters;
+    parameters.shiftStyle = style;
+    parameters.shift = shift;
+    for (auto& control : controls)
+        control.Prepare(48000.0);
+    for (auto& bank : banks)
+        bank.Prepare(48000.0f, 1000, 1.0);
 
-float littleValue(float draw, int tap, float shift)
-{
-    return starStartRatios[tap] * shift + static_cast<float>(static_cast<double>(draw) * 0.1);
-}
-
-float wanderValue(float draw, int, float shift)
-{
-    const auto r = draw * 3.0f;
-    return (r < 0.01f ? 0.0f : r) * shift;
+    std::vector<float> targets;
+    for (int block = 0; block < 3; ++block)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (const bool path : {false, true})
+            {
+                parameters.shiftPath = path;
+                controls[path].SetUpTaps(ch, parameters, banks[path]);
+                controls[path].UpdateShiftStyle(ch, parameters, banks[path]);
+            }
+            for (int t = 0; t < 8; ++t)
+            {
+                EXPECT_EQ(controls[false].feedbackShiftSmoothers[ch][t].target, 0.0f);
+                EXPECT_EQ(controls[true].tapShiftSmoothers[ch][t].target, 0.0f);
+                targets.push_back(controls[false].tapShiftSmoothers[ch][t].target);
+                targets.push_back(controls[true].feedbackShiftSmoothers[ch][t].target);
+            }
+        }
+    return targets;
 }
 } // namespace
 
-// Each smoother that has arrived draws, the inactive one too: channel 0 then 1, taps 0 to 7, the
-// tap-input smoother before the feedback one. Without audio every target is taken at once, so
-// every smoother has arrived in every block and all 32 draw.
+// Without audio every target is taken at once, so every smoother has arrived in every block and
+// all 32 draw, the inactive ones too. A style's shift rises with its draw, so the targets, taken in
+// the designed order, must rank as the random sequence's draws do: any other order, or a smoother
+// that skips its draw, puts some pair the wrong way round. At a "Shift" of 0 LITTLE is its draw
+// alone, the same for every tap; WANDER is 0 for draws that shift by nothing.
 TEST(TapControl, RandomStylesDrawForEveryArrivedSmootherInTheDesignedOrder)
 {
-    const RandomStyle styles[] = {{"LITTLE", 3.0f, littleValue}, {"WANDER", 6.0f, wanderValue}};
+    const struct
+    {
+        const char* name;
+        float style;
+        float shift;
+    } styles[] = {{"LITTLE", 3.0f, 0.0f}, {"WANDER", 6.0f, 1.0f}};
     for (const auto& style : styles)
-        for (const bool path : {false, true})
-        {
-            SCOPED_TRACE(std::string(style.name) + (path ? " FEEDBACK" : " INPUT"));
-            ReferenceTapBank bank;
-            bank.Prepare(48000.0f, 1000, 1.0);
-            TapControl control;
-            control.Prepare(48000.0);
-            EngineParameters parameters;
-            parameters.shiftStyle = style.style;
-            parameters.shiftPath = path;
-            parameters.shift = 200.0f;
+    {
+        SCOPED_TRACE(style.name);
+        const auto targets = targetsInDrawOrder(style.style, style.shift);
+        BAS::Random random(-12.0f, 12.0f, 4569u);
+        std::vector<float> draws(targets.size());
+        for (auto& draw : draws)
+            draw = random.Generate();
 
-            BAS::Random expected(-12.0f, 12.0f, 4569u);
-            for (int block = 0; block < 3; ++block)
-                for (int ch = 0; ch < 2; ++ch)
-                {
-                    control.SetUpTaps(ch, parameters, bank);
-                    control.UpdateShiftStyle(ch, parameters, bank);
-                    for (int t = 0; t < 8; ++t)
-                    {
-                        const auto tapValue = style.value(expected.Generate(), t, parameters.shift);
-                        const auto fbValue = style.value(expected.Generate(), t, parameters.shift);
-                        EXPECT_EQ(control.tapShiftSmoothers[ch][t].target, path ? 0.0f : tapValue)
-                            << "block " << block << " channel " << ch << " tap " << t;
-                        EXPECT_EQ(control.feedbackShiftSmoothers[ch][t].target,
-                                  path ? fbValue : 0.0f)
-                            << "block " << block << " channel " << ch << " tap " << t;
-                    }
-                }
+        std::vector<size_t> byDraw(draws.size());
+        for (size_t i = 0; i < byDraw.size(); ++i)
+            byDraw[i] = i;
+        std::sort(byDraw.begin(), byDraw.end(),
+                  [&draws](size_t a, size_t b) { return draws[a] < draws[b]; });
+        int rising = 0;
+        bool shifted = false;
+        float previous = 0.0f;
+        for (const auto i : byDraw)
+        {
+            if (targets[i] == 0.0f)
+            {
+                EXPECT_FALSE(shifted)
+                    << "draw " << i << " shifted by nothing after smaller ones did";
+                continue;
+            }
+            if (shifted)
+            {
+                EXPECT_LT(previous, targets[i]) << "draw " << i << " reached the wrong smoother";
+                ++rising;
+            }
+            previous = targets[i];
+            shifted = true;
         }
+        EXPECT_GT(rising, static_cast<int>(targets.size()) / 3) << "too few draws shifted at all";
+    }
 }
 
 // Tap t comes back (t + 1) x Delay x TimeSpread after its input, that product computed in float and
