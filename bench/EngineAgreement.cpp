@@ -4,7 +4,9 @@
 // happens: all paths run in lockstep with the reference on the same input and the same parameter
 // changes, and every output sample is compared bit for bit. The reference never sleeps; every
 // other engine, the reference's own path among them, sleeps through silence whenever it can, and
-// each minute ends in 40 s of silence in which the settings change while it sleeps.
+// each minute ends in 40 s of silence in which the settings change while it sleeps. Every second
+// minute the taps are synced to a random note while the tempo sweeps from 60 to 180 BPM, block by
+// block.
 // With --write FILE.wav it also writes the reference engine's output there (32-bit float), which
 // is how the Windows build's reference is compared with the Linux build's.
 // Usage: quillmere_engine_agreement [MINUTES [--write FILE.wav]]   (default 60 minutes of 48 kHz
@@ -135,6 +137,14 @@ int main(int argc, char** argv)
                 setting.timeSpread = std::min(setting.timeSpread, 1.0f);
             }
         }
+        const auto minute = block / blocksPerMinute;
+        setting.sync = minute % 2 == 1;
+        if (setting.sync)
+        {
+            if (block % blocksPerSetting == 0)
+                setting.note = static_cast<float>(random() % noteValues.size());
+            setting.tempo = 60.0 + 120.0 * static_cast<double>(inMinute) / blocksPerMinute;
+        }
         // Noise for a second, then a second of silence, so the echoes also ring out alone.
         const bool sounding = inMinute < blocksSounding &&
                               (block * blockSize / static_cast<long long>(sampleRate)) % 2 == 0;
@@ -176,7 +186,8 @@ int main(int argc, char** argv)
     }
     const auto samples = blocks * blockSize * 2;
     std::printf("%.1f minutes of 48 kHz stereo audio (%lld samples), a new setting every 5 s, "
-                "40 s of silence every minute; the reference never sleeps\n",
+                "every second minute synced to a sweeping tempo, 40 s of silence every minute; "
+                "the reference never sleeps\n",
                 minutes, samples);
     for (const auto& a : paths)
     {

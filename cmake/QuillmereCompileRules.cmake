@@ -23,7 +23,7 @@ set(QUILLMERE_ARITHMETIC_WARNING_FLAGS -Wconversion -Wdouble-promotion)
 # Our own sources of target: warnings are errors (ARITHMETIC: the conversion warnings too), and the
 # compiler never fuses a multiply and an add into one rounding. The engine's exact arithmetic is
 # part of the sound, and its per-sample code is inline in headers that our sources include. Each
-# source knows the release it belongs to as QUILLMERE_VERSION ("1.0.0").
+# source knows the release it belongs to as QUILLMERE_VERSION ("1.1.0").
 function(quillmere_compile_rules target)
     cmake_parse_arguments(PARSE_ARGV 1 rules "ARITHMETIC" "" "")
     set(flags ${QUILLMERE_WARNING_FLAGS} -ffp-contract=off)

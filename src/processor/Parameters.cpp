@@ -1,5 +1,7 @@
 #include "processor/Parameters.h"
 
+#include "dsp/engine/NoteValues.h"
+
 const std::array<juce::String, 7> shiftStyleNames{"UP",   "DOWN",   "OUT",   "LITTLE",
                                                   "STAR", "JUMBLE", "WANDER"};
 
@@ -32,4 +34,20 @@ juce::String shiftStyleToText(float value, int)
 {
     const auto t = truncatedIndex(value);
     return shiftStyleNames[static_cast<size_t>(t < 7 ? t : 0)];
+}
+
+juce::String noteToText(float value, int)
+{
+    return noteValues[static_cast<size_t>(noteIndexOf(value))].name;
+}
+
+float textToNote(const juce::String& text)
+{
+    const auto name = text.trim().toUpperCase().replaceCharacter('.', 'D');
+    for (size_t index = 0; index < noteValues.size(); ++index)
+        if (name == noteValues[index].name)
+            return static_cast<float>(index);
+    if (name.containsOnly("0123456789") && name.isNotEmpty())
+        return static_cast<float>(noteIndexOf(name.getFloatValue()));
+    return static_cast<float>(defaultNoteIndex);
 }

@@ -4,7 +4,8 @@
 
 #include <array>
 
-/** Identifiers (also the display names) of the ten parameters, in the order they are added. */
+/** Identifiers (also the display names) of the parameters, in the order they are added: the
+    design's ten, then the two of tempo sync, so that no earlier index moves. */
 namespace ParameterIDs
 {
 inline constexpr const char* dry = "Dry";
@@ -17,6 +18,8 @@ inline constexpr const char* shiftPath = "Shift Path";
 inline constexpr const char* shift = "Shift";
 inline constexpr const char* shiftStyle = "Shift Style";
 inline constexpr const char* postLimiter = "Post Limiter";
+inline constexpr const char* tempoSync = "Tempo Sync";
+inline constexpr const char* note = "Note";
 } // namespace ParameterIDs
 
 extern const std::array<juce::String, 7> shiftStyleNames;
@@ -30,3 +33,10 @@ juce::String shiftPathToText(bool value, int maximumLength);
 
 /** "Shift Style": the name of the truncated style index. */
 juce::String shiftStyleToText(float value, int maximumLength);
+
+/** "Note": the name of the note value the value stands for ("1/16", "1/8D", "1/4T"). */
+juce::String noteToText(float value, int maximumLength);
+
+/** A note value's index from its name (letter case aside, "." taken for "D"), or from a plain
+    index; unknown text gives the default note. */
+float textToNote(const juce::String& text);

@@ -5,6 +5,7 @@
 
 #include "dsp/blocks/FAST.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -115,6 +116,17 @@ TBIAudioProcessor::TBIAudioProcessor(EnginePath enginePath)
             2.0f, AudioParameterFloatAttributes().withStringFromValueFunction(shiftStyleToText)));
     addParameter(postLimiterParam = new AudioParameterBool(ParameterID{id::postLimiter, 0},
                                                            id::postLimiter, true));
+    addParameter(tempoSyncParam =
+                     new AudioParameterBool(ParameterID{id::tempoSync, 0}, id::tempoSync, false));
+    // Whole steps, so that hosts offer the note values as a list and automate from one to the next.
+    addParameter(
+        noteParam = new AudioParameterFloat(
+            ParameterID{id::note, 0}, id::note,
+            NormalisableRange<float>(0.0f, static_cast<float>(noteValues.size() - 1), 1.0f),
+            static_cast<float>(defaultNoteIndex),
+            AudioParameterFloatAttributes()
+                .withStringFromValueFunction(noteToText)
+                .withValueFromStringFunction(textToNote)));
 }
 
 TBIAudioProcessor::~TBIAudioProcessor() = default;
@@ -153,11 +165,20 @@ void TBIAudioProcessor::renderBlock(juce::AudioBuffer<float>& buffer, bool activ
         return;
 
     updateLatencyForLimiter();
+    followTempo();
 
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
-    const auto ins = std::min({getTotalNumInputChannels(), numChannels, DelayEngine::numChannels});
+    auto ins = std::min({getTotalNumInputChannels(), numChannels, DelayEngine::numChannels});
     const auto outs = std::min(getTotalNumOutputChannels(), numChannels);
+
+    // A mono input with a stereo output feeds both channels' taps, as the same signal on both
+    // inputs would.
+    if (ins == 1 && outs >= DelayEngine::numChannels)
+    {
+        FAST::Copy(numSamples, buffer.getReadPointer(0), buffer.getWritePointer(1));
+        ins = DelayEngine::numChannels;
+    }
 
     for (int ch = ins; ch < outs; ++ch)
         FAST::Zero(numSamples, buffer.getWritePointer(ch));
@@ -177,6 +198,22 @@ void TBIAudioProcessor::updateLatencyForLimiter()
         setLatencySamples(engine.GetLatencySamples());
 }
 
+void TBIAudioProcessor::followTempo()
+{
+    if (auto* host = getPlayHead())
+        if (const auto position = host->getPosition())
+            if (const auto bpm = position->getBpm();
+                bpm.hasValue() && std::isfinite(*bpm) && *bpm > 0.0)
+                hostTempo = std::clamp(*bpm, minimumTempo, maximumTempo);
+    tempo.store(hostTempo > 0.0 ? hostTempo : fallbackTempo.load());
+}
+
+void TBIAudioProcessor::setFallbackTempo(double beatsPerMinute)
+{
+    if (std::isfinite(beatsPerMinute))
+        fallbackTempo.store(std::clamp(beatsPerMinute, minimumTempo, maximumTempo));
+}
+
 void TBIAudioProcessor::runEngine(float** channels, int numChannels, int numSamples, bool active)
 {
     engine.Process(channels, numChannels, numSamples, active, readParameters(), postLimiterSwitch);
@@ -194,6 +231,9 @@ EngineParameters TBIAudioProcessor::readParameters() const
     parameters.shiftPath = shiftPathParam->get();
     parameters.shift = valueOf(*shiftParam);
     parameters.shiftStyle = valueOf(*shiftStyleParam);
+    parameters.sync = tempoSyncParam->get();
+    parameters.note = valueOf(*noteParam);
+    parameters.tempo = tempo.load();
     return parameters;
 }
 
@@ -251,7 +291,13 @@ void TBIAudioProcessor::randomizeParameters()
     { parameter = draw() >= 0.5; };
 
     randomizeFloat(*countParam);
-    randomizeFloat(*delayParam);
+    // Synced, the note is the delay: it takes the delay's draw, so every other draw stays the same,
+    // and every note value is as likely as the next.
+    if (tempoSyncParam->get())
+        *noteParam =
+            static_cast<float>(std::floor(draw() * static_cast<double>(noteValues.size())));
+    else
+        randomizeFloat(*delayParam);
     randomizeBool(*shiftPathParam);
     randomizeFloat(*timeSpreadParam);
     randomizeFloat(*feedbackParam);
@@ -310,9 +356,12 @@ void TBIAudioProcessor::changeProgramName(int, const juce::String&) {}
 
 bool TBIAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto input = layouts.getMainInputChannelSet();
     const auto output = layouts.getMainOutputChannelSet();
-    return (output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo()) &&
-           layouts.getMainInputChannelSet() == output;
+    return ((output == mono || output == stereo) && input == output) ||
+           (input == mono && output == stereo);
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -59,6 +60,15 @@ public:
         request. */
     void applyOverdueEditorRequests(juce::uint32 overdueAfterMilliseconds = 100);
 
+    /** The tempo synced taps follow while the host gives none (the standalone program, a renderer,
+        a host without a play head): quarter notes a minute, held to the engine's tempo range.
+        Until a host gives one, which is then kept while it gives none. */
+    void setFallbackTempo(double beatsPerMinute);
+    double getFallbackTempo() const { return fallbackTempo.load(); }
+
+    /** The tempo the last block followed (or will follow, before the first), for the editor. */
+    double getTempo() const { return tempo.load(); }
+
     /** Restarts randomize's generator from a known seed, for reproducible tests and renders. */
     void seedRandomize(std::uint32_t seed) { randomEngine.seed(seed); }
 
@@ -72,6 +82,8 @@ public:
     juce::AudioParameterFloat* feedbackParam = nullptr;
     juce::AudioParameterFloat* shiftParam = nullptr;
     juce::AudioParameterFloat* shiftStyleParam = nullptr;
+    juce::AudioParameterBool* tempoSyncParam = nullptr;
+    juce::AudioParameterFloat* noteParam = nullptr;
 
 private:
     /** "Post Limiter" as the engine polls it: the parameter's own atomic value. */
@@ -92,10 +104,16 @@ private:
     void resetParameters();
     void randomizeParameters();
     void updateLatencyForLimiter();
+    void followTempo();
 
     std::shared_ptr<InstanceStorage> instanceStorage;
     std::random_device randomDevice;
     std::mt19937 randomEngine;
+
+    std::atomic<double> fallbackTempo{defaultTempo};
+    std::atomic<double> tempo{defaultTempo};
+    // The host's last tempo; 0 until it gives one. Audio thread only.
+    double hostTempo = 0.0;
 
     DelayEngine engine;
     PostLimiterSwitch postLimiterSwitch{*this};

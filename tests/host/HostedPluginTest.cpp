@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -144,39 +145,42 @@ TEST_F(HostedPlugin, FactoryPublishesTheIdentity)
     EXPECT_EQ(description.descriptiveName, "Quillmere");
     EXPECT_EQ(description.manufacturerName, "Tallowbark Industries");
     EXPECT_EQ(description.category, "Fx");
-    EXPECT_EQ(description.version, "1.0.0");
+    EXPECT_EQ(description.version, QUILLMERE_VERSION);
     EXPECT_EQ(description.pluginFormatName, "VST3");
     EXPECT_FALSE(description.isInstrument);
     EXPECT_EQ(description.numInputChannels, 2);
     EXPECT_EQ(description.numOutputChannels, 2);
 }
 
-TEST_F(HostedPlugin, ListsTheTenParametersWithTheirDefaultTexts)
+TEST_F(HostedPlugin, ListsTheParametersWithTheirDefaultTexts)
 {
     const auto instance = load();
     const std::pair<const char*, const char*> expected[] = {
         {"Dry", "-3.00"},           {"Wet", "-3.00"},       {"Count", "4"},
         {"Delay", "50.00"},         {"TimeSpread", "1.62"}, {"Feedback", "50.00"},
         {"Shift Path", "FEEDBACK"}, {"Shift", "333.00"},    {"Shift Style", "OUT"},
-        {"Post Limiter", "On"}};
+        {"Post Limiter", "On"},     {"Tempo Sync", "Off"},  {"Note", "1/16"}};
 
     const auto& parameters = instance->getParameters();
-    ASSERT_EQ(parameters.size(), 11) << "the ten parameters and the wrapper's bypass, no MIDI CCs";
-    for (int index = 0; index < 10; ++index)
+    ASSERT_EQ(parameters.size(), 13)
+        << "the ten parameters, tempo sync's two and the wrapper's bypass, no MIDI CCs";
+    for (int index = 0; index < 12; ++index)
     {
         EXPECT_EQ(parameters[index]->getName(100), expected[index].first) << index;
         EXPECT_EQ(parameters[index]->getCurrentValueAsText(), expected[index].second)
             << expected[index].first;
     }
-    EXPECT_EQ(parameters[10], instance->getBypassParameter());
+    EXPECT_EQ(parameters[12], instance->getBypassParameter());
+    EXPECT_EQ(PluginHost::parameter(*instance, "Note").getNumSteps(), 21)
+        << "hosts offer the note values as steps";
 }
 
 TEST_F(HostedPlugin, StateSavedByTheHostRestoresIntoAnotherInstance)
 {
     const auto source = load();
     const std::pair<const char*, float> changes[] = {
-        {"Dry", 0.2f},        {"Count", 0.9f},        {"Delay", 0.33f},
-        {"Shift Path", 0.0f}, {"Shift Style", 0.75f}, {"Post Limiter", 0.0f}};
+        {"Dry", 0.2f},          {"Count", 0.9f},        {"Delay", 0.33f},     {"Shift Path", 0.0f},
+        {"Shift Style", 0.75f}, {"Post Limiter", 0.0f}, {"Tempo Sync", 1.0f}, {"Note", 0.6f}};
     for (const auto& [name, value] : changes)
         PluginHost::parameter(*source, name).setValueNotifyingHost(value);
     processOneBlock(*source);
@@ -188,11 +192,12 @@ TEST_F(HostedPlugin, StateSavedByTheHostRestoresIntoAnotherInstance)
     target->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     processOneBlock(*target);
 
-    for (int index = 0; index < 10; ++index)
+    for (int index = 0; index < 12; ++index)
         EXPECT_EQ(target->getParameters()[index]->getCurrentValueAsText(),
                   source->getParameters()[index]->getCurrentValueAsText())
             << source->getParameters()[index]->getName(100);
     EXPECT_EQ(PluginHost::parameter(*target, "Shift Path").getCurrentValueAsText(), "INPUT");
+    EXPECT_EQ(PluginHost::parameter(*target, "Note").getCurrentValueAsText(), "1/8D");
 }
 
 TEST_F(HostedPlugin, ReportsTheLimiterLatencyAfterPreparing)
@@ -219,7 +224,7 @@ TEST_F(HostedPlugin, ReportsTheLimiterLatencyAfterPreparing)
     }
 }
 
-TEST_F(HostedPlugin, AcceptsOnlyMatchingMonoOrStereoLayouts)
+TEST_F(HostedPlugin, AcceptsMonoOrStereoLayoutsAndMonoToStereo)
 {
     using Set = juce::AudioChannelSet;
     const struct
@@ -229,7 +234,7 @@ TEST_F(HostedPlugin, AcceptsOnlyMatchingMonoOrStereoLayouts)
         bool accepted;
     } cases[] = {{"mono/mono", Set::mono(), Set::mono(), true},
                  {"stereo/stereo", Set::stereo(), Set::stereo(), true},
-                 {"mono/stereo", Set::mono(), Set::stereo(), false},
+                 {"mono/stereo", Set::mono(), Set::stereo(), true},
                  {"stereo/mono", Set::stereo(), Set::mono(), false},
                  {"5.1/5.1", Set::create5point1(), Set::create5point1(), false}};
 
@@ -285,6 +290,144 @@ TEST_F(HostedPlugin, ProcessesAudioAndBypassesThroughTheHost)
     // After the 10 ms crossfade the host's bypass leaves the input, delayed by the latency.
     for (auto i = bypassStart + 4800; i < output.size(); ++i)
         ASSERT_NEAR(output[i], input[i - 48], 1e-6f) << i;
+}
+
+// A play head that gives the host's tempo, as a DAW's transport does.
+struct TempoPlayHead final : juce::AudioPlayHead
+{
+    explicit TempoPlayHead(double beatsPerMinute) : tempo(beatsPerMinute) {}
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm(tempo);
+        info.setIsPlaying(true);
+        return info;
+    }
+    double tempo;
+};
+
+// Synced, the host's tempo spaces the taps: with every tap but the first silenced by "Count" and
+// then all eight heard, each answers an impulse (t + 1) notes after it, to the sample (rounded
+// down), at every tempo, rate and note value.
+TEST_F(HostedPlugin, SyncedTapsLandOnTheBeatAtTheHostsTempo)
+{
+    const struct
+    {
+        const char* note;
+        int quartersNumerator, quartersDenominator;
+    } notes[] = {{"1/16", 1, 4}, {"1/8T", 1, 3}, {"1/8D", 3, 4}};
+    const auto instance = load();
+    const auto set = [&](const char* name, const juce::String& text)
+    {
+        auto& parameter = PluginHost::parameter(*instance, name);
+        parameter.setValueNotifyingHost(parameter.getValueForText(text));
+    };
+    set("Dry", "-18");
+    set("Feedback", "0");
+    set("Shift", "0");
+    set("Post Limiter", "0");
+    set("Tempo Sync", "1");
+    for (const auto tempo : {90.0, 120.0, 137.5, 174.0})
+        for (const auto rate : {44100.0, 48000.0, 96000.0})
+            for (const auto& note : notes)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << tempo << " BPM, " << rate << " Hz, " << note.note);
+                TempoPlayHead playHead(tempo);
+                instance->setPlayHead(&playHead);
+                set("Note", note.note);
+                const auto spacing = [&](int taps)
+                {
+                    // Tempo in half beats a minute keeps the product whole.
+                    return static_cast<long long>(taps) * note.quartersNumerator * 60 *
+                           static_cast<long long>(rate) * 2 /
+                           (note.quartersDenominator * static_cast<long long>(tempo * 2));
+                };
+                const auto length = static_cast<int>(spacing(8)) + 64;
+                std::vector<float> outputs[2];
+                for (const auto count : {"1", "8"})
+                {
+                    set("Count", count);
+                    // Released first, as a DAW does, so the plug-in prepares afresh.
+                    instance->releaseResources();
+                    instance->prepareToPlay(rate, 512);
+                    std::vector<float> output;
+                    juce::AudioBuffer<float> buffer(2, 512);
+                    juce::MidiBuffer midi;
+                    for (int start = 0; start < length; start += 512)
+                    {
+                        buffer.clear();
+                        if (start == 0)
+                            for (int ch = 0; ch < 2; ++ch)
+                                buffer.setSample(ch, 0, 1.0f);
+                        instance->processBlock(buffer, midi);
+                        output.insert(output.end(), buffer.getReadPointer(0),
+                                      buffer.getReadPointer(0) + 512);
+                    }
+                    outputs[count[0] == '8'] = output;
+                }
+                const auto& one = outputs[0];
+                const auto& eight = outputs[1];
+                const auto first =
+                    std::find_if(one.begin(), one.end(), [](float x) { return x != 0.0f; }) -
+                    one.begin();
+                EXPECT_EQ(first, spacing(1));
+                // All eight taps are the first one's answer, (t + 1) notes late.
+                double largest = 0.0;
+                for (int i = 0; i < length; ++i)
+                {
+                    double sum = 0.0;
+                    for (int t = 0; t < 8; ++t)
+                        if (const auto from = i - spacing(t + 1) + spacing(1); from >= 0)
+                            sum += one[static_cast<size_t>(from)];
+                    largest = std::max(largest, std::abs(sum - eight[static_cast<size_t>(i)]));
+                }
+                EXPECT_LT(largest, 1.0e-5);
+            }
+    instance->setPlayHead(nullptr);
+}
+
+// A host that gives a mono track a stereo output gets stereo echoes: mono in equals stereo in with
+// the same signal on both channels, bit for bit.
+TEST_F(HostedPlugin, AMonoInputWithAStereoOutputGetsTheEchoesOfTheSameSignalOnBothChannels)
+{
+    using Set = juce::AudioChannelSet;
+    const auto mono = load(44100.0, 256);
+    const auto stereo = load(44100.0, 256);
+    ASSERT_TRUE(mono->setBusesLayout({{Set::mono()}, {Set::stereo()}}));
+    for (auto* instance : {mono.get(), stereo.get()})
+    {
+        PluginHost::parameter(*instance, "Shift Style").setValueNotifyingHost(0.0f);
+        PluginHost::parameter(*instance, "Shift Path").setValueNotifyingHost(0.0f);
+        instance->prepareToPlay(44100.0, 256);
+    }
+    ASSERT_EQ(mono->getTotalNumInputChannels(), 1);
+    juce::Random random(9);
+    juce::MidiBuffer midi;
+    bool stereoEchoes = false;
+    for (int block = 0; block < 400; ++block)
+    {
+        juce::AudioBuffer<float> monoBuffer(2, 256), stereoBuffer(2, 256);
+        monoBuffer.clear();
+        for (int i = 0; i < 256; ++i)
+        {
+            const auto x = block < 100 ? random.nextFloat() - 0.5f : 0.0f;
+            monoBuffer.setSample(0, i, x);
+            stereoBuffer.setSample(0, i, x);
+            stereoBuffer.setSample(1, i, x);
+        }
+        mono->processBlock(monoBuffer, midi);
+        stereo->processBlock(stereoBuffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ(std::memcmp(monoBuffer.getReadPointer(ch), stereoBuffer.getReadPointer(ch),
+                                  256 * sizeof(float)),
+                      0)
+                << "block " << block << ", channel " << ch;
+        stereoEchoes =
+            stereoEchoes || std::memcmp(stereoBuffer.getReadPointer(0),
+                                        stereoBuffer.getReadPointer(1), 256 * sizeof(float)) != 0;
+    }
+    EXPECT_TRUE(stereoEchoes);
 }
 
 TEST_F(HostedPlugin, ReportsATailThatOutlastsTheEchoesOfFullScaleInput)

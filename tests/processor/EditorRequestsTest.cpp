@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -23,6 +26,8 @@ struct RequestsTest : testing::Test
         *processor.shiftParam = 10.0f;
         *processor.shiftStyleParam = 6.0f;
         *processor.postLimiterParam = false;
+        *processor.tempoSyncParam = true;
+        *processor.noteParam = 20.0f;
     }
 
     TBIAudioProcessor processor;
@@ -47,6 +52,44 @@ void expectDefaults(TBIAudioProcessor& p, bool includingRandomized)
 }
 } // namespace
 
+// Randomize never un-syncs. Synced, the note takes the delay's draw: every note value as likely
+// as the next, the delay as it was, and every other value from the same draws as unsynced.
+TEST_F(RequestsTest, SyncedRandomizeDrawsANoteInPlaceOfTheDelay)
+{
+    TBIAudioProcessor unsynced;
+    ProcessorDriver unsyncedDriver{unsynced};
+    unsynced.prepareToPlay(48000.0, 64);
+    std::vector<int> picks(noteValues.size());
+    for (int round = 0; round < 400; ++round)
+    {
+        processor.seedRandomize(static_cast<std::uint32_t>(round));
+        unsynced.seedRandomize(static_cast<std::uint32_t>(round));
+        *processor.tempoSyncParam = true;
+        *processor.delayParam = 123.0f;
+        storage.randomizeRequested = true;
+        unsynced.getInstanceStorage()->randomizeRequested = true;
+        driver.silence(0);
+        unsyncedDriver.silence(0);
+
+        ASSERT_TRUE(processor.tempoSyncParam->get());
+        ASSERT_FALSE(unsynced.tempoSyncParam->get());
+        EXPECT_EQ(processor.delayParam->get(), 123.0f);
+        EXPECT_EQ(unsynced.noteParam->get(), 7.0f) << "unsynced, the note is left alone";
+        using Member = juce::AudioParameterFloat* TBIAudioProcessor::*;
+        for (const Member parameter :
+             {&TBIAudioProcessor::countParam, &TBIAudioProcessor::timeSpreadParam,
+              &TBIAudioProcessor::feedbackParam, &TBIAudioProcessor::shiftParam,
+              &TBIAudioProcessor::shiftStyleParam})
+            EXPECT_EQ((processor.*parameter)->get(), (unsynced.*parameter)->get());
+        EXPECT_EQ(processor.shiftPathParam->get(), unsynced.shiftPathParam->get());
+        const auto note = processor.noteParam->get();
+        ASSERT_EQ(note, std::floor(note));
+        ++picks[static_cast<size_t>(note)];
+    }
+    for (size_t note = 0; note < picks.size(); ++note)
+        EXPECT_GT(picks[note], 5) << noteValues[note].name << " is picked too rarely";
+}
+
 TEST_F(RequestsTest, ResetWaitsForTheNextBlockAndThenRestoresEveryDefault)
 {
     setAllAwayFromDefaults();
@@ -55,6 +98,8 @@ TEST_F(RequestsTest, ResetWaitsForTheNextBlockAndThenRestoresEveryDefault)
 
     driver.silence(0);
     expectDefaults(processor, true);
+    EXPECT_FALSE(processor.tempoSyncParam->get());
+    EXPECT_EQ(processor.noteParam->get(), 7.0f);
     EXPECT_FALSE(storage.resetRequested) << "the request is consumed";
     EXPECT_EQ(processor.getLatencySamples(), 48)
         << "turning Post Limiter back on reports the latency in the same block";

@@ -63,7 +63,7 @@ TEST(HostAnswers, BusLayouts)
     } cases[] = {
         {"mono/mono", layout(Set::mono(), Set::mono()), true},
         {"stereo/stereo", layout(Set::stereo(), Set::stereo()), true},
-        {"mono/stereo", layout(Set::mono(), Set::stereo()), false},
+        {"mono/stereo", layout(Set::mono(), Set::stereo()), true},
         {"stereo/mono", layout(Set::stereo(), Set::mono()), false},
         {"discrete two", layout(Set::discreteChannels(2), Set::discreteChannels(2)), false},
         {"5.1", layout(Set::create5point1(), Set::create5point1()), false},

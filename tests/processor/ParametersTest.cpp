@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 struct ParameterRow
@@ -27,14 +29,17 @@ const ParameterRow parameterTable[] = {
     {"Shift", 0.0f, 666.0f, 0.01f, 333.0f, "333.00"},
     {"Shift Style", 0.0f, 6.0f, 0.0f, 2.0f, "OUT"},
     {"Post Limiter", 0.0f, 1.0f, 1.0f, 1.0f, "On"},
+    {"Tempo Sync", 0.0f, 1.0f, 1.0f, 0.0f, "Off"},
+    {"Note", 0.0f, 20.0f, 1.0f, 7.0f, "1/16"},
 };
 } // namespace
 
-TEST(Parameters, HostSeesExactlyTheTenParametersInOrder)
+// The design's ten keep their indices; tempo sync's two follow them.
+TEST(Parameters, HostSeesTheTenParametersInOrderAndThenTempoSync)
 {
     TBIAudioProcessor processor;
     const auto& parameters = processor.getParameters();
-    ASSERT_EQ(parameters.size(), 10);
+    ASSERT_EQ(parameters.size(), 12);
 
     for (int index = 0; index < parameters.size(); ++index)
     {
@@ -72,9 +77,10 @@ TEST(Parameters, MembersPointAtTheirParameters)
     TBIAudioProcessor p;
     const auto& list = p.getParameters();
     const juce::AudioProcessorParameter* members[] = {
-        p.dryParam,      p.wetParam,       p.countParam, p.delayParam,      p.timeSpreadParam,
-        p.feedbackParam, p.shiftPathParam, p.shiftParam, p.shiftStyleParam, p.postLimiterParam};
-    for (int index = 0; index < 10; ++index)
+        p.dryParam,        p.wetParam,         p.countParam,     p.delayParam,
+        p.timeSpreadParam, p.feedbackParam,    p.shiftPathParam, p.shiftParam,
+        p.shiftStyleParam, p.postLimiterParam, p.tempoSyncParam, p.noteParam};
+    for (int index = 0; index < 12; ++index)
         EXPECT_EQ(members[index], list[index]) << "index " << index;
 }
 
@@ -134,4 +140,35 @@ TEST(Parameters, AssignmentSnapsToTheGridExceptForContinuousOnes)
     EXPECT_EQ(p.countParam->get(), 4.5f);
     *p.shiftStyleParam = 3.72f;
     EXPECT_FLOAT_EQ(p.shiftStyleParam->get(), 3.72f);
+}
+
+// Hosts list the notes from the shortest to the longest, and read back what they show; typed text
+// takes the common spellings of a dotted note.
+TEST(Parameters, NoteValuesReadAsNamesAndBack)
+{
+    TBIAudioProcessor p;
+    const juce::AudioProcessorParameter& host = *p.noteParam;
+    const auto typed = [&](const char* text)
+    { return p.noteParam->convertFrom0to1(host.getValueForText(text)); };
+    const struct
+    {
+        float value;
+        const char* text;
+    } notes[] = {{0.0f, "1/64T"}, {1.0f, "1/64"}, {3.0f, "1/64D"}, {7.0f, "1/16"},
+                 {8.0f, "1/8T"},  {10.0f, "1/8"}, {12.0f, "1/8D"}, {13.0f, "1/4"},
+                 {16.0f, "1/2"},  {19.0f, "1/1"}, {20.0f, "1/1D"}};
+    for (const auto& note : notes)
+    {
+        *p.noteParam = note.value;
+        EXPECT_EQ(p.noteParam->getCurrentValueAsText(), note.text);
+        EXPECT_EQ(typed(note.text), note.value) << note.text;
+    }
+    EXPECT_EQ(typed("1/8."), 12.0f);
+    EXPECT_EQ(typed(" 1/4t "), 11.0f);
+    EXPECT_EQ(typed("13"), 13.0f);
+    EXPECT_EQ(typed("a quaver"), 7.0f) << "unknown text gives the default";
+
+    EXPECT_EQ(noteToText(-3.0f, 0), "1/64T");
+    EXPECT_EQ(noteToText(99.0f, 0), "1/1D");
+    EXPECT_EQ(noteToText(std::nanf(""), 0), "1/64T");
 }

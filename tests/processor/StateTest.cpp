@@ -56,6 +56,8 @@ void setNonDefaults(TBIAudioProcessor& p)
     *p.shiftParam = 55.5f;
     *p.shiftStyleParam = 4.5f;
     *p.postLimiterParam = false;
+    *p.tempoSyncParam = true;
+    *p.noteParam = 12.0f;
 }
 } // namespace
 
@@ -72,10 +74,13 @@ TEST(State, DefaultProcessorWritesTheExactFrame)
     EXPECT_EQ(bytes[block.getSize() - 1], 0);
 
     const std::string xml(bytes + 8, block.getSize() - 9);
-    EXPECT_EQ(xml, "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Orrery_XML Dry=\"-3.0\" "
-                   "Wet=\"-3.0\" Count=\"4.0\" Delay=\"50.0\" TimeSpread=\"1.618029952049255\" "
-                   "Feedback=\"50.0\" Shift_Path=\"1\" Shift=\"333.0\" Shift_Style=\"2.0\" "
-                   "Post_Limiter=\"1\" Quillmere_Version=\"" QUILLMERE_VERSION "\"/>");
+    EXPECT_EQ(
+        xml,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Orrery_XML Dry=\"-3.0\" "
+        "Wet=\"-3.0\" Count=\"4.0\" Delay=\"50.0\" TimeSpread=\"1.618029952049255\" "
+        "Feedback=\"50.0\" Shift_Path=\"1\" Shift=\"333.0\" Shift_Style=\"2.0\" "
+        "Post_Limiter=\"1\" Tempo_Sync=\"0\" Note=\"7.0\" Quillmere_Version=\"" QUILLMERE_VERSION
+        "\"/>");
 }
 
 TEST(State, RoundTripRestoresEveryValue)
@@ -279,4 +284,6 @@ TEST(State, TheBlockRelease100WroteLoadsToItsValues)
         EXPECT_NEAR(parameter.getValue(), static_cast<double>(recorded[i]["normalised"]), 1.0e-6)
             << parameter.getName(100);
     }
+    EXPECT_FALSE(p.tempoSyncParam->get()) << "a project from before tempo sync plays unsynced";
+    EXPECT_EQ(p.noteParam->get(), 7.0f);
 }

@@ -121,7 +121,7 @@ bool DelayEngine::Prepare(double sampleRate, int maximumExpectedSamplesPerBlock,
 
     const auto coefficientFor = [sampleRate](float seconds)
     { return smoothingCoefficient(smoothingSamples(seconds, sampleRate)); };
-    taps->Prepare(static_cast<float>(sampleRate), static_cast<int>(8.0 * sampleRate),
+    taps->Prepare(static_cast<float>(sampleRate), TapControl::LineLength(sampleRate),
                   static_cast<double>(coefficientFor(0.1f)));
 
     const auto gainCoefficient = coefficientFor(0.01f);
@@ -174,9 +174,12 @@ double DelayEngine::TailSeconds(const EngineParameters& parameters, bool postLim
 
     // The longest audible tap, in whole samples as the taps take it, is also the longest round
     // trip. The echoes of a full-scale input start at full scale in every audible tap, and may
-    // add up in phase at the wet level.
+    // add up in phase at the wet level. Synced taps beyond their lines are silent.
     const auto count = std::clamp(static_cast<int>(parameters.count), 1, TapBank::numTaps);
-    const auto longest = TapControl::TapDelaySamples(parameters, count - 1, sampleRate) + 1;
+    auto longest = 0;
+    for (int t = 0; t < count; ++t)
+        if (TapControl::TapFits(parameters, t, sampleRate))
+            longest = TapControl::TapDelaySamples(parameters, t, sampleRate) + 1;
     const auto start = count * wetGain;
     const auto roundTrips = loopGain > 0.0 && start > inaudible
                                 ? std::ceil(std::log(inaudible / start) / std::log(loopGain))

@@ -1,5 +1,6 @@
 #include "dsp/engine/TapControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -30,6 +31,15 @@ enum ShiftStyle
 bool isArrived(const OnePoleSmoother& smoother)
 {
     return smoother.current == smoother.target;
+}
+
+// (t + 1) notes at the tempo in samples. Every factor is a whole number or a tempo of few bits, so
+// for whole sample rates the one division is exact where the delay is a whole number of samples.
+double syncedDelaySamples(const EngineParameters& parameters, int t, double sampleRate)
+{
+    const auto& note = noteValues[static_cast<size_t>(noteIndexOf(parameters.note))];
+    return static_cast<double>(t + 1) * note.quartersNumerator * 60.0 * sampleRate /
+           (note.quartersDenominator * parameters.tempo);
 }
 
 // A random draw that lands below 0.01 Hz or is not a usable number shifts by nothing.
@@ -65,7 +75,9 @@ void TapControl::SetUpTaps(int ch, const EngineParameters& parameters, TapBank& 
     {
         taps.SetDelay(ch, t, TapDelaySamples(parameters, t, sampleRate));
         taps.SetFeedback(ch, t, feedback);
-        tapGainSmoothers[ch][t].SetTarget(t < count ? 1.0f : 0.0f);
+        // A synced tap beyond its line falls silent; the taps that fit keep time.
+        tapGainSmoothers[ch][t].SetTarget(t < count && TapFits(parameters, t, sampleRate) ? 1.0f
+                                                                                          : 0.0f);
         tapShiftSmoothers[ch][t].coefficient = shiftCoefficient;
         feedbackShiftSmoothers[ch][t].coefficient = shiftCoefficient;
     }
@@ -73,9 +85,18 @@ void TapControl::SetUpTaps(int ch, const EngineParameters& parameters, TapBank& 
 
 int TapControl::TapDelaySamples(const EngineParameters& parameters, int t, double sampleRate)
 {
+    if (parameters.sync)
+        return static_cast<int>(std::min(syncedDelaySamples(parameters, t, sampleRate),
+                                         static_cast<double>(LineLength(sampleRate) - 1)));
     const auto delaySeconds = parameters.delay / 1000.0f;
     return static_cast<int>(parameters.timeSpread * (static_cast<float>(t + 1) * delaySeconds) *
                             static_cast<float>(sampleRate));
+}
+
+bool TapControl::TapFits(const EngineParameters& parameters, int t, double sampleRate)
+{
+    return !parameters.sync || syncedDelaySamples(parameters, t, sampleRate) <
+                                   static_cast<double>(LineLength(sampleRate));
 }
 
 void TapControl::UpdateShiftStyle(int ch, const EngineParameters& parameters, const TapBank& taps)

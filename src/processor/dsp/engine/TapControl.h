@@ -24,8 +24,15 @@ public:
         glide of its shift smoothers. */
     void SetUpTaps(int ch, const EngineParameters& parameters, TapBank& taps);
 
-    /** The delay of tap t (0 to 7) in whole samples: (t + 1) x Delay x TimeSpread, in float. */
+    /** The length of every line: eight seconds. */
+    static int LineLength(double sampleRate) { return static_cast<int>(8.0 * sampleRate); }
+
+    /** The delay of tap t (0 to 7) in whole samples: (t + 1) x Delay x TimeSpread, in float;
+       synced, (t + 1) notes at the tempo, held to the longest delay the line holds. */
     static int TapDelaySamples(const EngineParameters& parameters, int t, double sampleRate);
+
+    /** Whether tap t's delay fits its line. Only synced taps may not: long notes at slow tempi. */
+    static bool TapFits(const EngineParameters& parameters, int t, double sampleRate);
 
     /** Once per block for channel ch, after SetUpTaps: the targets of its 16 shift smoothers. */
     void UpdateShiftStyle(int ch, const EngineParameters& parameters, const TapBank& taps);

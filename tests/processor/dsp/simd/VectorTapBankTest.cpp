@@ -47,6 +47,7 @@ struct Scenario
     bool moveParameters = false; // change Delay, Shift, Count and levels between blocks
     float level = 0.5f;
     bool hugeBurst = false; // samples near the largest float, to reach the guards
+    bool synced = false;    // taps spaced by short notes while the tempo ramps up block by block
 };
 
 std::vector<float> render(EnginePath path, const Scenario& scenario)
@@ -82,6 +83,8 @@ std::vector<float> render(EnginePath path, const Scenario& scenario)
     parameters.count = 8.0f;
     parameters.dry = -6.0f;
     parameters.wet = 0.0f;
+    parameters.sync = scenario.synced;
+    parameters.note = 1.0f;
 
     std::vector<float> output;
     int block = 0;
@@ -90,6 +93,11 @@ std::vector<float> render(EnginePath path, const Scenario& scenario)
         const auto size =
             std::min(total - start,
                      scenario.blockSizes[static_cast<size_t>(block) % scenario.blockSizes.size()]);
+        if (scenario.synced)
+        {
+            parameters.tempo = 90.0 + 1.5 * block;
+            parameters.note = static_cast<float>(block / 10 % 3);
+        }
         if (scenario.moveParameters)
         {
             parameters.delay = 10.0f + static_cast<float>(block % 5) * 3.0f;
@@ -173,6 +181,14 @@ TEST_P(VectorTapBank, MatchesTheReferenceEngineBitForBit)
         s.channels = 1;
         s.style = 0.0f;
         s.shiftPath = false;
+        s.moveParameters = true;
+        scenarios.push_back(s);
+    }
+    {
+        Scenario s;
+        s.name = "synced, tempo and note moving";
+        s.synced = true;
+        s.style = 6.0f;
         s.moveParameters = true;
         scenarios.push_back(s);
     }
