@@ -5,11 +5,7 @@
 TBIKnob::TBIKnob(juce::AudioParameterFloat* parameterToControl, float resetValue, float interval)
     : juce::Slider(parameterToControl->getParameterID()), parameter(parameterToControl)
 {
-    // The knob's range is linear in the parameter's own units; the parameter's skew only applies
-    // when a value is converted for the host.
-    const auto& range = parameter->getNormalisableRange();
-    setRange(range.start, range.end, interval);
-    setDoubleClickReturnValue(true, resetValue, juce::ModifierKeys::altModifier);
+    bindTo(parameterToControl, resetValue, interval);
     setTextBoxStyle(juce::Slider::NoTextBox, false, 90, 0);
     setSliderStyle(juce::Slider::RotaryVerticalDrag);
     setSliderSnapsToMousePosition(false);
@@ -23,6 +19,20 @@ TBIKnob::TBIKnob(juce::AudioParameterFloat* parameterToControl, float resetValue
 TBIKnob::~TBIKnob()
 {
     stopTimer();
+}
+
+void TBIKnob::bindTo(juce::AudioParameterFloat* parameterToControl, float resetValue,
+                     float interval)
+{
+    parameter = parameterToControl;
+    // The knob's range is linear in the parameter's own units; the parameter's skew only applies
+    // when a value is converted for the host.
+    const auto& range = parameter->getNormalisableRange();
+    setRange(range.start, range.end, interval);
+    setDoubleClickReturnValue(true, resetValue, juce::ModifierKeys::altModifier);
+    const float raw = parameter->get();
+    setValue(shownValue(std::isnan(raw) ? range.start : raw), juce::dontSendNotification);
+    repaint();
 }
 
 void TBIKnob::mouseDoubleClick(const juce::MouseEvent&)

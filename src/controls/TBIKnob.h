@@ -18,6 +18,9 @@ public:
     TBIKnob(juce::AudioParameterFloat* parameter, float resetValue, float interval);
     ~TBIKnob() override;
 
+    /** Binds the knob to another parameter, as the constructor does, and shows its value. */
+    void bindTo(juce::AudioParameterFloat* parameter, float resetValue, float interval);
+
     /** Sets the parameter to the reset value, without a gesture; the knob follows at the next tick.
      */
     void mouseDoubleClick(const juce::MouseEvent& event) override;

@@ -14,13 +14,13 @@ public:
     /** Shows the build string for the given wrapper type. */
     explicit BoringArea(juce::AudioProcessor::WrapperType wrapperType);
 
-    /** "v1.00.37 " followed by the format name ("VST3", "VST", "AU", "AAX", "LV2"), which is
+    /** "v1.10.37 " followed by the format name ("VST3", "VST", "AU", "AAX", "LV2"), which is
         empty for any other wrapper type. */
     static std::string makeBuildString(juce::AudioProcessor::WrapperType wrapperType);
 
     // The version the banner shows; the minor and patch numbers are written side by side.
     static constexpr int versionMajor = 1;
-    static constexpr int versionMinor = 0;
+    static constexpr int versionMinor = 1;
     static constexpr int versionPatch = 0;
     static constexpr int buildNumber = 37;
 

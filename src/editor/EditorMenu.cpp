@@ -7,14 +7,23 @@
 #include <utility>
 
 EditorMenu::EditorMenu(std::shared_ptr<InstanceStorage> storageToUse, UrlOpener opener,
-                       SizeChooser sizeChooser)
+                       SizeChooser sizeChooser, Action tempoSyncToggler, Action ownTempoAsker)
     : storage(std::move(storageToUse)), openUrl(std::move(opener)),
-      chooseSize(std::move(sizeChooser))
+      chooseSize(std::move(sizeChooser)), toggleTempoSync(std::move(tempoSyncToggler)),
+      askOwnTempo(std::move(ownTempoAsker))
 {
 }
 
 juce::PopupMenu EditorMenu::build(juce::LookAndFeel& lookAndFeel, int currentSizePercent)
 {
+    Settings settings;
+    settings.sizePercent = currentSizePercent;
+    return build(lookAndFeel, settings);
+}
+
+juce::PopupMenu EditorMenu::build(juce::LookAndFeel& lookAndFeel, const Settings& settings)
+{
+    const auto currentSizePercent = settings.sizePercent;
     juce::PopupMenu sizes;
     for (int index = 0; index < (int)std::size(sizePercents); ++index)
         sizes.addItem(firstSizeItem + index, juce::String(sizePercents[index]) + "%", true,
@@ -39,6 +48,14 @@ juce::PopupMenu EditorMenu::build(juce::LookAndFeel& lookAndFeel, int currentSiz
     menu.addItem(honkItem, "Honk at a slow car", false);
     menu.addItem(feelPureJoyItem, "Feel Pure Joy", false);
     menu.addSeparator();
+    menu.addItem(tempoSyncItem, "Sync Echoes to Tempo", true, settings.tempoSynced);
+    if (settings.ownTempo > 0.0)
+        menu.addItem(ownTempoItem, "Tempo: " +
+                                       juce::String(settings.ownTempo, 2)
+                                           .trimCharactersAtEnd("0")
+                                           .trimCharactersAtEnd(".") +
+                                       " BPM...");
+    menu.addSeparator();
     menu.addSubMenu("Size", sizes);
     menu.addSubMenu("Software We Use", credits);
     return menu;
@@ -59,6 +76,14 @@ void EditorMenu::perform(int itemId) const
         break;
     case randomizeItem:
         storage->requestRandomize();
+        break;
+    case tempoSyncItem:
+        if (toggleTempoSync)
+            toggleTempoSync();
+        break;
+    case ownTempoItem:
+        if (askOwnTempo)
+            askOwnTempo();
         break;
     case hackFontItem:
     case juceItem:

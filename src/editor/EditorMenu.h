@@ -7,8 +7,9 @@
 
 struct InstanceStorage;
 
-/** The editor's right-click menu: reset, randomize, three entries that do nothing yet, the
-    editor's size, and the credits pages. Building the menu and acting on the chosen item are
+/** The editor's right-click menu: reset, randomize, three entries that do nothing yet, tempo
+    sync (and, where no host gives a tempo, the program's own tempo), the editor's size, and the
+    credits pages. Building the menu and acting on the chosen item are
     kept apart, so that the menu can be shown asynchronously and outlive the editor that opened
     it. */
 class EditorMenu
@@ -21,6 +22,8 @@ public:
         hauntSomeoneItem = 3,
         honkItem = 4,
         feelPureJoyItem = 5,
+        tempoSyncItem = 6,
+        ownTempoItem = 7,
         // One item per entry of sizePercents, in its order.
         firstSizeItem = 20,
         hackFontItem = 90,
@@ -36,14 +39,27 @@ public:
 
     using UrlOpener = std::function<void(const juce::URL&)>;
     using SizeChooser = std::function<void(int percent)>;
+    using Action = std::function<void()>;
 
     /** Acts on storage's request flags; opens credits pages with openUrl; hands a chosen size to
-        chooseSize. */
+        chooseSize; toggleTempoSync and askOwnTempo carry out those two items. */
     explicit EditorMenu(std::shared_ptr<InstanceStorage> storage,
-                        UrlOpener openUrl = launchInDefaultBrowser, SizeChooser chooseSize = {});
+                        UrlOpener openUrl = launchInDefaultBrowser, SizeChooser chooseSize = {},
+                        Action toggleTempoSync = {}, Action askOwnTempo = {});
 
-    /** The menu, drawn with lookAndFeel, on which it sets the menu colours; the size in use,
-        currentSizePercent, is ticked. */
+    /** What the menu shows ticked or named. */
+    struct Settings
+    {
+        int sizePercent = 100;
+        bool tempoSynced = false;
+        /** The program's own tempo in quarter notes a minute, offered for change; 0 where the host
+            gives the tempo, which leaves the item out. */
+        double ownTempo = 0.0;
+    };
+
+    /** The menu, drawn with lookAndFeel, on which it sets the menu colours; the size in use and
+        tempo sync are ticked. */
+    static juce::PopupMenu build(juce::LookAndFeel& lookAndFeel, const Settings& settings);
     static juce::PopupMenu build(juce::LookAndFeel& lookAndFeel, int currentSizePercent = 100);
 
     /** Carries out the chosen item; 0 (dismissed) and the inactive items do nothing. */
@@ -58,4 +74,6 @@ private:
     std::shared_ptr<InstanceStorage> storage;
     UrlOpener openUrl;
     SizeChooser chooseSize;
+    Action toggleTempoSync;
+    Action askOwnTempo;
 };

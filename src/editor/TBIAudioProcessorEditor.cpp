@@ -12,6 +12,7 @@
 #include <BinaryData.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace
@@ -66,6 +67,7 @@ TBIAudioProcessorEditor::TBIAudioProcessorEditor(TBIAudioProcessor& processorToE
         knob->valueTextTransform = minusInfinityText;
     }
     delayTimeKnob->setTextValueSuffix("ms");
+    followTempoSync();
     feedbackKnob->setTextValueSuffix("%");
     shiftKnob->setTextValueSuffix("Hz");
 
@@ -198,13 +200,31 @@ void TBIAudioProcessorEditor::showMenu(const juce::PopupMenu::Options& options)
     // the window repaints what it covered: JUCE's X11 code reads the uncovering Expose events
     // while it waits for the menu window's destruction, and leaves them queued until the next
     // event from the display, so the menu's picture would stay until the pointer moves.
-    const EditorMenu menu(audioProcessor.getInstanceStorage(), EditorMenu::launchInDefaultBrowser,
-                          [editor = SafePointer<TBIAudioProcessorEditor>(this)](int percent)
-                          {
-                              if (editor != nullptr)
-                                  editor->chooseSize(percent);
-                          });
-    EditorMenu::build(lookAndFeel, sizePercent)
+    const SafePointer<TBIAudioProcessorEditor> editor(this);
+    const EditorMenu menu(
+        audioProcessor.getInstanceStorage(), EditorMenu::launchInDefaultBrowser,
+        [editor](int percent)
+        {
+            if (editor != nullptr)
+                editor->chooseSize(percent);
+        },
+        [editor]
+        {
+            if (editor != nullptr)
+                editor->toggleTempoSync();
+        },
+        [editor]
+        {
+            if (editor != nullptr)
+                editor->askOwnTempo();
+        });
+    EditorMenu::Settings settings;
+    settings.sizePercent = sizePercent;
+    settings.tempoSynced = audioProcessor.tempoSyncParam->get();
+    // Only the standalone program has no host to give a tempo.
+    if (audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        settings.ownTempo = audioProcessor.getFallbackTempo();
+    EditorMenu::build(lookAndFeel, settings)
         .showMenuAsync(
             options,
             [menu, window = SafePointer<juce::Component>(getTopLevelComponent())](int itemId)
@@ -268,6 +288,7 @@ void TBIAudioProcessorEditor::timerCallback()
 {
     audioProcessor.applyOverdueEditorRequests();
     checkChosenSize();
+    followTempoSync();
     refreshReadout();
 
     const bool on = audioProcessor.shiftPathParam->get();
@@ -307,6 +328,94 @@ void TBIAudioProcessorEditor::filesDropped(const juce::StringArray& files, int, 
 juce::String TBIAudioProcessorEditor::minusInfinityText(juce::String text)
 {
     return text == "-18.00" ? juce::String("-inf ") : text;
+}
+
+void TBIAudioProcessorEditor::followTempoSync()
+{
+    const bool synced = audioProcessor.tempoSyncParam->get();
+    // A knob in the user's hand keeps what it turns until it is let go.
+    if (synced == delayKnobSynced || delayTimeKnob->isMouseButtonDown())
+        return;
+    delayKnobSynced = synced;
+    auto* parameter = synced ? audioProcessor.noteParam : audioProcessor.delayParam;
+    delayTimeKnob->bindTo(parameter, defaultValueOf(*parameter), synced ? 1.0f : 0.01f);
+    delayTimeKnob->setTextValueSuffix(synced ? "" : "ms");
+    if (synced)
+        delayTimeKnob->valueTextTransform = [this](juce::String name)
+        { return noteReadoutText(name); };
+    else
+        delayTimeKnob->valueTextTransform = nullptr;
+}
+
+juce::String TBIAudioProcessorEditor::noteReadoutText(const juce::String& noteName) const
+{
+    EngineParameters parameters;
+    parameters.sync = true;
+    parameters.note = audioProcessor.noteParam->get();
+    parameters.tempo = audioProcessor.getTempo();
+    const auto sampleRate =
+        audioProcessor.getSampleRate() > 0.0 ? audioProcessor.getSampleRate() : 48000.0;
+    const auto audible =
+        std::clamp(static_cast<int>(audioProcessor.countParam->get()), 1, TapBank::numTaps);
+    if (!TapControl::TapFits(parameters, audible - 1, sampleRate))
+        return noteName + " TOO LONG";
+    const auto milliseconds = noteSeconds(noteIndexOf(parameters.note), parameters.tempo) * 1000.0;
+    // Whole milliseconds from a second on, so that the longest still fit the readout.
+    return noteName + " " + juce::String(milliseconds, milliseconds < 1000.0 ? 2 : 0) + "ms";
+}
+
+void TBIAudioProcessorEditor::toggleTempoSync()
+{
+    auto& sync = *audioProcessor.tempoSyncParam;
+    sync.beginChangeGesture();
+    sync.setValueNotifyingHost(sync.get() ? 0.0f : 1.0f);
+    sync.endChangeGesture();
+    followTempoSync();
+}
+
+void TBIAudioProcessorEditor::askOwnTempo()
+{
+    tempoDialog = std::make_unique<juce::AlertWindow>(
+        "Tempo", "The tempo synced echoes follow, in beats a minute (20 to 999).",
+        juce::MessageBoxIconType::NoIcon, this);
+    const auto tempo = audioProcessor.getFallbackTempo();
+    tempoDialog->addTextEditor(
+        "tempo", juce::String(tempo, 2).trimCharactersAtEnd("0").trimCharactersAtEnd("."), "Tempo");
+    tempoDialog->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    tempoDialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    tempoDialog->enterModalState(
+        true, juce::ModalCallbackFunction::create(
+                  [editor = SafePointer<TBIAudioProcessorEditor>(this)](int result)
+                  {
+                      if (editor == nullptr || editor->tempoDialog == nullptr)
+                          return;
+                      const auto text = editor->tempoDialog->getTextEditorContents("tempo").trim();
+                      editor->tempoDialog.reset();
+                      if (result != 1)
+                          return;
+                      if (text.containsOnly("0123456789.") && text.containsAnyOf("0123456789"))
+                          editor->setOwnTempo(text.getDoubleValue());
+                      else
+                          juce::AlertWindow::showMessageBoxAsync(
+                              juce::MessageBoxIconType::WarningIcon, "Tempo",
+                              "\"" + text +
+                                  "\" is no tempo, so the tempo stays as it was. Type the beats a "
+                                  "minute as a number, such as 120 or 137.5.",
+                              "OK", editor);
+                  }));
+    // Typing replaces the tempo shown.
+    if (auto* field = tempoDialog->getTextEditor("tempo"))
+    {
+        field->grabKeyboardFocus();
+        field->selectAll();
+    }
+}
+
+void TBIAudioProcessorEditor::setOwnTempo(double beatsPerMinute)
+{
+    audioProcessor.setFallbackTempo(beatsPerMinute);
+    writePreference(TBIAudioProcessor::ownTempoPreferenceKey,
+                    static_cast<int>(std::lround(audioProcessor.getFallbackTempo() * 100.0)));
 }
 
 void TBIAudioProcessorEditor::refreshReadout()

@@ -72,6 +72,10 @@ public:
         unchanged. */
     static juce::String minusInfinityText(juce::String text);
 
+    /** Sets the tempo synced echoes follow where no host gives one, and keeps it for the next
+        start of the program. */
+    void setOwnTempo(double beatsPerMinute);
+
 private:
     /** Hears each key pressed on the editor or a control before the control takes it: a key
         means the keyboard is in use, so the control that has it shows its ring. */
@@ -105,6 +109,13 @@ private:
     void showMenuForKeyboard();
     /** Shows or hides the ring of the control that has the keyboard. */
     void showFocusRings(bool shown);
+    /** Synced, the Delay Time knob turns through the note values and reads as a note with its
+        length at the tempo; unsynced, it is the "Delay" knob. */
+    void followTempoSync();
+    juce::String noteReadoutText(const juce::String& noteName) const;
+    void toggleTempoSync();
+    /** Asks for the program's own tempo in a dialog. */
+    void askOwnTempo();
     /** A group named "Quillmere" whose menu a screen reader can open. */
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
@@ -138,6 +149,8 @@ private:
     bool sizeCheckPending = false;
     int sizeBeforeChoice = 100;
     juce::uint32 sizeCheckDeadline = 0;
+    bool delayKnobSynced = false;
+    std::unique_ptr<juce::AlertWindow> tempoDialog;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TBIAudioProcessorEditor)
 };

@@ -1,6 +1,7 @@
 #include "processor/TBIAudioProcessor.h"
 
 #include "editor/TBIAudioProcessorEditor.h"
+#include "preferences/Preferences.h"
 #include "processor/Parameters.h"
 
 #include "dsp/blocks/FAST.h"
@@ -127,6 +128,11 @@ TBIAudioProcessor::TBIAudioProcessor(EnginePath enginePath)
             AudioParameterFloatAttributes()
                 .withStringFromValueFunction(noteToText)
                 .withValueFromStringFunction(textToNote)));
+
+    // The standalone program has no host to give a tempo; it starts with the one last set.
+    if (int hundredths = 0;
+        wrapperType == wrapperType_Standalone && readPreference(ownTempoPreferenceKey, &hundredths))
+        setFallbackTempo(hundredths / 100.0);
 }
 
 TBIAudioProcessor::~TBIAudioProcessor() = default;
@@ -204,14 +210,19 @@ void TBIAudioProcessor::followTempo()
         if (const auto position = host->getPosition())
             if (const auto bpm = position->getBpm();
                 bpm.hasValue() && std::isfinite(*bpm) && *bpm > 0.0)
-                hostTempo = std::clamp(*bpm, minimumTempo, maximumTempo);
-    tempo.store(hostTempo > 0.0 ? hostTempo : fallbackTempo.load());
+                hostTempo.store(std::clamp(*bpm, minimumTempo, maximumTempo));
+    const auto fromHost = hostTempo.load();
+    tempo.store(fromHost > 0.0 ? fromHost : fallbackTempo.load());
 }
 
 void TBIAudioProcessor::setFallbackTempo(double beatsPerMinute)
 {
-    if (std::isfinite(beatsPerMinute))
-        fallbackTempo.store(std::clamp(beatsPerMinute, minimumTempo, maximumTempo));
+    if (!std::isfinite(beatsPerMinute))
+        return;
+    fallbackTempo.store(std::clamp(beatsPerMinute, minimumTempo, maximumTempo));
+    // Until a host gives one, this is the tempo of the next block, and of the tail asked before.
+    if (hostTempo.load() <= 0.0)
+        tempo.store(fallbackTempo.load());
 }
 
 void TBIAudioProcessor::runEngine(float** channels, int numChannels, int numSamples, bool active)

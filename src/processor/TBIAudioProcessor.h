@@ -64,6 +64,9 @@ public:
         a host without a play head): quarter notes a minute, held to the engine's tempo range.
         Until a host gives one, which is then kept while it gives none. */
     void setFallbackTempo(double beatsPerMinute);
+    /** The preferences key of the standalone program's own tempo, in hundredths of a beat a
+        minute; the program starts with it. */
+    static constexpr const char* ownTempoPreferenceKey = "STANDALONETEMPO";
     double getFallbackTempo() const { return fallbackTempo.load(); }
 
     /** The tempo the last block followed (or will follow, before the first), for the editor. */
@@ -112,8 +115,8 @@ private:
 
     std::atomic<double> fallbackTempo{defaultTempo};
     std::atomic<double> tempo{defaultTempo};
-    // The host's last tempo; 0 until it gives one. Audio thread only.
-    double hostTempo = 0.0;
+    // The host's last tempo; 0 until it gives one.
+    std::atomic<double> hostTempo{0.0};
 
     DelayEngine engine;
     PostLimiterSwitch postLimiterSwitch{*this};

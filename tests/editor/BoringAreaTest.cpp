@@ -6,15 +6,15 @@ TEST(BoringArea, BuildStringNamesTheVersionAndTheFormatTheHostLoaded)
 {
     using Processor = juce::AudioProcessor;
     const std::pair<Processor::WrapperType, const char*> cases[] = {
-        {Processor::wrapperType_VST3, "v1.00.37 VST3"},
-        {Processor::wrapperType_VST, "v1.00.37 VST"},
-        {Processor::wrapperType_AudioUnit, "v1.00.37 AU"},
-        {Processor::wrapperType_AudioUnitv3, "v1.00.37 AU"},
-        {Processor::wrapperType_AAX, "v1.00.37 AAX"},
-        {Processor::wrapperType_LV2, "v1.00.37 LV2"},
-        {Processor::wrapperType_Standalone, "v1.00.37 "},
-        {Processor::wrapperType_Unity, "v1.00.37 "},
-        {Processor::wrapperType_Undefined, "v1.00.37 "}};
+        {Processor::wrapperType_VST3, "v1.10.37 VST3"},
+        {Processor::wrapperType_VST, "v1.10.37 VST"},
+        {Processor::wrapperType_AudioUnit, "v1.10.37 AU"},
+        {Processor::wrapperType_AudioUnitv3, "v1.10.37 AU"},
+        {Processor::wrapperType_AAX, "v1.10.37 AAX"},
+        {Processor::wrapperType_LV2, "v1.10.37 LV2"},
+        {Processor::wrapperType_Standalone, "v1.10.37 "},
+        {Processor::wrapperType_Unity, "v1.10.37 "},
+        {Processor::wrapperType_Undefined, "v1.10.37 "}};
 
     for (const auto& [wrapperType, expected] : cases)
         EXPECT_EQ(BoringArea::makeBuildString(wrapperType), expected)
@@ -37,5 +37,5 @@ TEST_F(VST3EditorTest, TheBannerReadsVST3WhenTheVST3WrapperMadeTheProcessor)
     ASSERT_EQ(banner->getNumChildComponents(), 1);
     const auto* label = dynamic_cast<juce::Label*>(banner->getChildComponent(0));
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->getText(), "v1.00.37 VST3");
+    EXPECT_EQ(label->getText(), "v1.10.37 VST3");
 }

@@ -15,18 +15,21 @@ struct Item
     bool enabled;
     bool separator;
     bool hasSubMenu;
+    bool ticked = false;
 
     bool operator==(const Item& other) const
     {
         return id == other.id && text == other.text && enabled == other.enabled &&
-               separator == other.separator && hasSubMenu == other.hasSubMenu;
+               separator == other.separator && hasSubMenu == other.hasSubMenu &&
+               ticked == other.ticked;
     }
 };
 
 std::ostream& operator<<(std::ostream& out, const Item& item)
 {
     return out << "{" << item.id << " \"" << item.text << "\" enabled " << item.enabled
-               << " separator " << item.separator << " submenu " << item.hasSubMenu << "}";
+               << " separator " << item.separator << " submenu " << item.hasSubMenu << " ticked "
+               << item.ticked << "}";
 }
 
 std::vector<Item> itemsOf(const juce::PopupMenu& menu)
@@ -35,9 +38,8 @@ std::vector<Item> itemsOf(const juce::PopupMenu& menu)
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
     {
         const auto& item = it.getItem();
-        EXPECT_FALSE(item.isTicked) << item.text;
-        items.push_back(
-            {item.itemID, item.text, item.isEnabled, item.isSeparator, item.subMenu != nullptr});
+        items.push_back({item.itemID, item.text, item.isEnabled, item.isSeparator,
+                         item.subMenu != nullptr, item.isTicked});
     }
     return items;
 }
@@ -103,6 +105,8 @@ TEST(EditorMenu, OffersResetRandomizeThreeInactiveEntriesAndTheCredits)
                                      {4, "Honk at a slow car", false, false, false},
                                      {5, "Feel Pure Joy", false, false, false},
                                      {0, "", true, true, false},
+                                     {6, "Sync Echoes to Tempo", true, false, false},
+                                     {0, "", true, true, false},
                                      {0, "Size", true, false, true},
                                      {0, "Software We Use", true, false, true}};
     EXPECT_EQ(itemsOf(menu), expected);
@@ -155,6 +159,41 @@ TEST(EditorMenu, OffersFiveSizesWithTheCurrentOneTickedAndHandsTheChoiceOn)
     menu.perform(19);
     menu.perform(25);
     EXPECT_EQ(chosen, (std::vector<int>{75, 100, 125, 150, 200}));
+}
+
+// Tempo sync is ticked while on; the program's own tempo is offered only where it is given (the
+// standalone program, which no host gives a tempo), with the tempo in its name.
+TEST(EditorMenu, OffersTempoSyncTickedWhileOnAndTheOwnTempoWhereThereIsOne)
+{
+    LookAndFeel_Tallowbark lookAndFeel;
+    const auto itemsAround = [&](bool synced, double ownTempo)
+    {
+        EditorMenu::Settings settings;
+        settings.tempoSynced = synced;
+        settings.ownTempo = ownTempo;
+        std::vector<Item> found;
+        for (const auto& item : itemsOf(EditorMenu::build(lookAndFeel, settings)))
+            if (item.id == EditorMenu::tempoSyncItem || item.id == EditorMenu::ownTempoItem)
+                found.push_back(item);
+        return found;
+    };
+    EXPECT_EQ(itemsAround(true, 0.0),
+              (std::vector<Item>{{6, "Sync Echoes to Tempo", true, false, false, true}}));
+    EXPECT_EQ(itemsAround(false, 137.5),
+              (std::vector<Item>{{6, "Sync Echoes to Tempo", true, false, false, false},
+                                 {7, "Tempo: 137.5 BPM...", true, false, false, false}}));
+    EXPECT_EQ(itemsAround(false, 120.0)[1].text, "Tempo: 120 BPM...");
+
+    int toggled = 0, asked = 0;
+    const auto storage = std::make_shared<InstanceStorage>();
+    const EditorMenu menu(
+        storage, [](const juce::URL&) {}, {}, [&toggled] { ++toggled; }, [&asked] { ++asked; });
+    menu.perform(EditorMenu::tempoSyncItem);
+    menu.perform(EditorMenu::ownTempoItem);
+    menu.perform(EditorMenu::ownTempoItem);
+    EXPECT_EQ(toggled, 1);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(storage->hasRequests());
 }
 
 TEST(EditorMenu, EachItemRaisesItsRequestOrOpensItsPageAndNothingElse)

@@ -199,3 +199,67 @@ TEST(MinusInfinityText, ReplacesOnlyTheBottomOfTheGainRange)
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(TBIAudioProcessorEditor::minusInfinityText(text), expected) << text;
 }
+
+// Synced, the Delay Time knob turns through the note values, from the shortest at its bottom to
+// the longest at its top, and the readout (and a screen reader) reads the note with its length at
+// the tempo, or that the note is too long for the taps heard at this tempo. Unsynced, it is the
+// "Delay" knob again, which the notes never touched.
+TEST_F(Readout, SyncedTheDelayKnobStepsThroughTheNotesAndReadsTheirLength)
+{
+    const juce::Point<int> delayKnob{73, 317};
+    auto* knob = childAs<TextureKnob>("Delay Time Knob");
+    ASSERT_NE(knob, nullptr);
+    const auto delayFrame = frameDrawn(*knob);
+    set(processor.tempoSyncParam, 1.0f);
+    EXPECT_EQ(at(delayKnob), Lines("DELAY TIME", "1/16 125.00ms")) << "120 BPM without a host";
+    EXPECT_EQ(frameDrawn(*knob), 31) << "1/16 is the eighth of 21 notes: (int) (90 * 7 / 20)";
+
+    knob->setValueAsUser(knob->getValue() + knob->getKeyboardStep());
+    EXPECT_EQ(processor.noteParam->get(), 8.0f);
+    EXPECT_EQ(processor.delayParam->get(), 50.0f) << "the notes leave the delay alone";
+    EXPECT_EQ(tick().second, "1/8T 166.67ms");
+    editor->addToDesktop(0); // screen readers reach only windows on the desktop
+    const auto* reader = knob->getAccessibilityHandler();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->getValueInterface()->getCurrentValueAsString(), "1/8T 166.67ms");
+
+    const struct
+    {
+        float note;
+        float count;
+        const char* text;
+    } cases[] = {
+        {12.0f, 4.0f, "1/8D 375.00ms"}, {0.0f, 4.0f, "1/64T 20.83ms"},
+        {19.0f, 2.0f, "1/1 2000ms"},    {19.0f, 4.0f, "1/1 TOO LONG"},
+        {20.0f, 1.0f, "1/1D 3000ms"},   {20.0f, 3.0f, "1/1D TOO LONG"},
+    };
+    for (const auto& c : cases)
+    {
+        set(processor.noteParam, c.note);
+        set(processor.countParam, c.count);
+        knob->timerCallback();
+        EXPECT_EQ(tick().second, c.text);
+        const auto width = childAs<juce::Label>("LastValue")->getFont().getStringWidthFloat(c.text);
+        EXPECT_LE(width, 200.0f) << c.text << " fits the readout";
+    }
+    set(processor.noteParam, 20.0f);
+    knob->timerCallback();
+    EXPECT_EQ(frameDrawn(*knob), 90);
+
+    // The README's picture of the readout naming a note: the top right of the face.
+    set(processor.noteParam, 12.0f);
+    set(processor.countParam, 4.0f);
+    knob->timerCallback();
+    ASSERT_EQ(tick().second, "1/8D 375.00ms");
+    const auto file = juce::File(QUILLMERE_EDITOR_SCREENSHOT).getSiblingFile("readout-note.png");
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    ASSERT_TRUE(stream.openedOk()) << file.getFullPathName();
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(
+        editor->createComponentSnapshot({408, 0, 400, 200}, true, 1.0f), stream));
+
+    set(processor.tempoSyncParam, 0.0f);
+    EXPECT_EQ(tick().second, "50.00ms");
+    knob->timerCallback();
+    EXPECT_EQ(frameDrawn(*knob), delayFrame);
+}

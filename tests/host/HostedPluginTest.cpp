@@ -171,8 +171,6 @@ TEST_F(HostedPlugin, ListsTheParametersWithTheirDefaultTexts)
             << expected[index].first;
     }
     EXPECT_EQ(parameters[12], instance->getBypassParameter());
-    EXPECT_EQ(PluginHost::parameter(*instance, "Note").getNumSteps(), 21)
-        << "hosts offer the note values as steps";
 }
 
 TEST_F(HostedPlugin, StateSavedByTheHostRestoresIntoAnotherInstance)

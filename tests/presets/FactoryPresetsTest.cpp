@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cmath>
 #include <random>
 #include <set>
@@ -113,11 +115,12 @@ double loudness(const std::vector<float>& x, size_t from)
 }
 } // namespace
 
-TEST(FactoryPresets, ShowEveryStyleOnEachPathWithAllTenValuesOnTheParametersGrids)
+TEST(FactoryPresets, ShowEveryStyleOnEachPathWithEveryValueOnTheParametersGrids)
 {
     const auto& presets = FactoryPresets::all();
     EXPECT_GE(presets.size(), 16u);
     EXPECT_LE(presets.size(), 24u);
+    int synced = 0;
 
     std::set<std::pair<juce::String, juce::String>> stylesAndPaths;
     for (const auto& preset : presets)
@@ -136,19 +139,24 @@ TEST(FactoryPresets, ShowEveryStyleOnEachPathWithAllTenValuesOnTheParametersGrid
             // A value off the grid would be moved by the host, and then show something else.
             const auto* number =
                 dynamic_cast<const juce::AudioParameterFloat*>(&settings.parameterNamed(name));
-            if (number != nullptr && std::isdigit(static_cast<unsigned char>(value.back())))
+            char* end = nullptr;
+            const auto given = std::strtod(value.c_str(), &end);
+            if (number != nullptr && !value.empty() && *end == '\0')
             {
-                EXPECT_NEAR(number->get(), std::stod(value), 1e-4) << name;
+                EXPECT_NEAR(number->get(), given, 1e-4) << name;
             }
         }
-        EXPECT_EQ(named.size(), 10u) << "all ten parameters, each once";
-        EXPECT_EQ(preset.settings.size(), 10u);
-
         const auto& parameters = settings.processor().getParameters();
+        EXPECT_EQ(named.size(), static_cast<size_t>(parameters.size()))
+            << "every parameter, each once, so that a preset sets all of them";
+        EXPECT_EQ(preset.settings.size(), named.size());
+        synced += settings.processor().tempoSyncParam->get() ? 1 : 0;
+
         stylesAndPaths.emplace(parameters[8]->getCurrentValueAsText(),
                                parameters[6]->getCurrentValueAsText());
     }
     EXPECT_EQ(stylesAndPaths.size(), shiftStyleNames.size() * 2);
+    EXPECT_GE(synced, 3) << "presets that show the echoes in time with the song";
 }
 
 TEST(FactoryPresets, DataThatIsNotPresetsSaysWhatIsWrong)

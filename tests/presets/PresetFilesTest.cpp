@@ -18,7 +18,7 @@ juce::File vst3PresetOf(const FactoryPresets::Preset& preset)
                                                            ".vstpreset");
 }
 
-/** The ten values (normalised) a preset gives our own processor. */
+/** The values (normalised) a preset gives our own processor. */
 std::vector<float> valuesOf(const FactoryPresets::Preset& preset)
 {
     PluginSettings settings;
@@ -30,18 +30,18 @@ std::vector<float> valuesOf(const FactoryPresets::Preset& preset)
     return values;
 }
 
-/** The same ten values as the hosted plug-in holds them. */
+/** The same values as the hosted plug-in holds them. */
 std::vector<float> valuesOf(juce::AudioPluginInstance& instance)
 {
     std::vector<float> values;
     for (const auto* name : {"Dry", "Wet", "Count", "Delay", "TimeSpread", "Feedback", "Shift Path",
-                             "Shift", "Shift Style", "Post Limiter"})
+                             "Shift", "Shift Style", "Post Limiter", "Tempo Sync", "Note"})
         values.push_back(PluginHost::parameter(instance, name).getValue());
     return values;
 }
 } // namespace
 
-TEST(PresetFiles, EveryVst3PresetLoadsIntoTheBuiltPlugInWithItsTenValues)
+TEST(PresetFiles, EveryVst3PresetLoadsIntoTheBuiltPlugInWithItsValues)
 {
     const auto instance = PluginHost::load(vst3Bundle, 48000.0, 512);
     for (const auto& preset : FactoryPresets::all())

@@ -33,8 +33,8 @@ int firstTapArrival(TBIAudioProcessor& processor)
     std::vector<float> impulse(48000, 0.0f);
     impulse[0] = 1.0f;
     const auto out = driver.run(impulse, 512);
-    return static_cast<int>(std::find_if(out.begin(), out.end(), [](float x) { return x != 0.0f; }) -
-                            out.begin());
+    return static_cast<int>(
+        std::find_if(out.begin(), out.end(), [](float x) { return x != 0.0f; }) - out.begin());
 }
 
 void echoesAloneSynced(TBIAudioProcessor& processor)
@@ -124,9 +124,9 @@ TEST(MonoToStereo, EqualsStereoWithTheSameSignalOnBothInputs)
                                   256 * sizeof(float)),
                       0)
                 << "block " << block << ", channel " << ch;
-        channelsDiffer = channelsDiffer || std::memcmp(stereoBuffer.getReadPointer(0),
-                                                       stereoBuffer.getReadPointer(1),
-                                                       256 * sizeof(float)) != 0;
+        channelsDiffer =
+            channelsDiffer || std::memcmp(stereoBuffer.getReadPointer(0),
+                                          stereoBuffer.getReadPointer(1), 256 * sizeof(float)) != 0;
     }
     EXPECT_TRUE(channelsDiffer) << "the echoes are stereo";
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+
 namespace
 {
 const juce::File tool{QUILLMERE_RENDER_TOOL};
@@ -183,6 +186,79 @@ TEST_F(RenderTool, MonoStaysMonoAndSettingsGoByValueOrText)
     EXPECT_EQ(restored.shiftStyleParam->get(), 6.0f);
     EXPECT_FALSE(restored.shiftPathParam->get());
     EXPECT_FALSE(restored.postLimiterParam->get());
+}
+
+// Synced echoes keep the time --bpm gives (120 without it), in the built-in processor and in the
+// plug-ins, which get it from the renderer's transport as from a DAW's.
+TEST_F(RenderTool, SyncedEchoesKeepTheTempoOfBpmInEveryHost)
+{
+    const auto input = write("in.wav", impulse(2, 4800));
+    const struct
+    {
+        const char* name;
+        juce::StringArray plugin;
+    } hosts[] = {
+        {"built-in", {}},
+        {"VST3", {"--plugin", vst3Bundle.getFullPathName()}},
+#if JUCE_PLUGINHOST_LV2
+        {"LV2", {"--plugin", lv2Bundle.getFullPathName()}},
+#endif
+    };
+    const std::pair<juce::StringArray, int> tempi[] = {
+        {{}, 12000}, {{"--bpm", "137.5"}, 10472}, {{"--bpm", "90"}, 16000}};
+    for (const auto& host : hosts)
+        for (const auto& [bpm, arrival] : tempi)
+        {
+            auto arguments = onlyFirstTap;
+            arguments.addArray({"--set", "Post Limiter=Off", "--set", "Tempo Sync=On", "--set",
+                                "Note=1/8", "--tail", "1", "--float"});
+            arguments.addArray(host.plugin);
+            arguments.addArray(bpm);
+            const auto out = file("out.wav");
+            arguments.addArray({input.getFullPathName(), out.getFullPathName()});
+            const auto result = run(arguments);
+            ASSERT_EQ(result.exitStatus, 0) << host.name << ": " << result.output;
+            EXPECT_EQ(firstNonZero(read(out), 0), arrival)
+                << host.name << " " << bpm.joinIntoString(" ");
+        }
+    EXPECT_NE(run({"--bpm", "12", input.getFullPathName(), file("x.wav").getFullPathName()})
+                  .output.indexOf("--bpm needs a tempo from 20 to 999"),
+              -1);
+}
+
+// With --stereo a mono file comes out as the stereo echoes that a stereo file holding the same
+// signal on both channels gives, sample for sample; --help says so.
+TEST_F(RenderTool, AMonoFileRendersToStereoEchoesWithStereo)
+{
+    const auto stereoNoise = noise(24000);
+    juce::AudioBuffer<float> mono(1, 24000), doubled(2, 24000);
+    mono.copyFrom(0, 0, stereoNoise, 0, 0, 24000);
+    doubled.copyFrom(0, 0, stereoNoise, 0, 0, 24000);
+    doubled.copyFrom(1, 0, stereoNoise, 0, 0, 24000);
+    const juce::StringArray settings{
+        "--set", "Shift Style=UP", "--set", "Shift Path=INPUT", "--tail", "1", "--float"};
+    auto fromMono = settings;
+    fromMono.addArray(
+        {"--stereo", write("mono.wav", mono).getFullPathName(), file("a.wav").getFullPathName()});
+    auto fromStereo = settings;
+    fromStereo.addArray(
+        {write("doubled.wav", doubled).getFullPathName(), file("b.wav").getFullPathName()});
+    ASSERT_EQ(run(fromMono).exitStatus, 0);
+    ASSERT_EQ(run(fromStereo).exitStatus, 0);
+    const auto a = read(file("a.wav"));
+    const auto b = read(file("b.wav"));
+    ASSERT_EQ(a.getNumChannels(), 2);
+    ASSERT_EQ(a.getNumSamples(), b.getNumSamples());
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ(std::memcmp(a.getReadPointer(ch), b.getReadPointer(ch),
+                              static_cast<size_t>(a.getNumSamples()) * sizeof(float)),
+                  0)
+            << "channel " << ch;
+    EXPECT_NE(std::memcmp(a.getReadPointer(0), a.getReadPointer(1),
+                          static_cast<size_t>(a.getNumSamples()) * sizeof(float)),
+              0)
+        << "the echoes are stereo";
+    EXPECT_TRUE(run({"--help"}).output.contains("A mono INPUT\ngives a mono OUTPUT"));
 }
 
 TEST_F(RenderTool, SavedStateRendersLikeTheSettingsThatMadeIt)

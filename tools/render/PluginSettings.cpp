@@ -2,6 +2,7 @@
 
 #include "RenderError.h"
 
+#include "dsp/engine/NoteValues.h"
 #include "processor/Parameters.h"
 
 #include <cmath>
@@ -9,9 +10,17 @@
 namespace
 {
 // Units of the parameters, in their order; the parameters themselves carry no unit label.
-const char* const units[] = {"dB", "dB", "taps", "ms", "factor", "%", "", "Hz", "style", ""};
+const char* const units[] = {"dB", "dB", "taps",  "ms", "factor", "%",
+                             "",   "Hz", "style", "",   "",       "note"};
 // The same after a value in running text, where "factor" and "style" say nothing.
-const char* const shortUnits[] = {"dB", "dB", "taps", "ms", "", "%", "", "Hz", "", ""};
+const char* const shortUnits[] = {"dB", "dB", "taps", "ms", "", "%", "", "Hz", "", "", "", ""};
+
+// A parameter past the lists (added later) has no unit rather than another's, or none at all.
+template <size_t size>
+const char* unitOf(const char* const (&list)[size], int index)
+{
+    return index >= 0 && static_cast<size_t>(index) < size ? list[index] : "";
+}
 
 juce::String numberText(float value)
 {
@@ -25,6 +34,12 @@ std::optional<float> textValue(const juce::RangedAudioParameter& parameter,
     if (name == ParameterIDs::shiftStyle)
         for (size_t index = 0; index < shiftStyleNames.size(); ++index)
             if (text.equalsIgnoreCase(shiftStyleNames[index]))
+                return static_cast<float>(index);
+
+    // A note by its name ("1/8D", "1/8." or "1/4T"); a plain index is read as a number.
+    if (name == ParameterIDs::note)
+        for (size_t index = 0; index < noteValues.size(); ++index)
+            if (text.replaceCharacter('.', 'D').equalsIgnoreCase(noteValues[index].name))
                 return static_cast<float>(index);
 
     if (name == ParameterIDs::shiftPath)
@@ -117,14 +132,19 @@ juce::String PluginSettings::summary() const
 {
     juce::StringArray values;
     const auto& parameters = quillmere.getParameters();
-    for (int index = 0; index < parameters.size(); ++index)
+    // Unsynced, the note plays no part, and the summary reads as it always has.
+    const auto shown = quillmere.tempoSyncParam->get()
+                           ? parameters.size()
+                           : quillmere.tempoSyncParam->getParameterIndex();
+    for (int index = 0; index < shown; ++index)
     {
         const auto& parameter = *parameters[index];
         // The two switches and the style say what they are; the numbers need their names.
         const auto text = parameter.getCurrentValueAsText();
         const auto name = parameter.getName(100);
         const auto selfNamed = name == ParameterIDs::shiftPath || name == ParameterIDs::shiftStyle;
-        values.add(selfNamed ? text : (name + " " + text + " " + shortUnits[index]).trimEnd());
+        values.add(selfNamed ? text
+                             : (name + " " + text + " " + unitOf(shortUnits, index)).trimEnd());
     }
     return values.joinIntoString(", ");
 }
@@ -144,7 +164,7 @@ juce::String PluginSettings::describe() const
         const auto defaultText = parameter.getText(parameter.getDefaultValue(), 20);
         text << parameter.getName(100).paddedRight(' ', 14) << rangeText.paddedRight(' ', 20)
              << ("default " + defaultText).paddedRight(' ', 18)
-             << juce::String(units[index]).paddedRight(' ', 8) << "now "
+             << juce::String(unitOf(units, index)).paddedRight(' ', 8) << "now "
              << parameter.getCurrentValueAsText() << "\n";
     }
     return text;

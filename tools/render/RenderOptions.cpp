@@ -28,7 +28,9 @@ const char* RenderOptions::usage()
        quillmere-render --list-presets
 
 Runs Quillmere over INPUT (WAV, AIFF, FLAC or Ogg Vorbis; mono or stereo) and writes OUTPUT
-(.wav, .aiff or .flac, 24-bit) at the input's sample rate, aligned with the input.
+(.wav, .aiff or .flac, 24-bit) at the input's sample rate, aligned with the input. A mono INPUT
+gives a mono OUTPUT (the left channel's echoes), or with --stereo a stereo one: the input feeds
+both channels' taps, as a mono track with a stereo output in a DAW.
 
   --set NAME=VALUE       set a parameter, in its own units or by its value text
                          ("Delay=120", "Shift Style=WANDER", "Shift Path=INPUT"); repeatable
@@ -37,6 +39,9 @@ Runs Quillmere over INPUT (WAV, AIFF, FLAC or Ogg Vorbis; mono or stereo) and wr
                          --state and before the --set options
   --save-state FILE      write the state after the --set options
   --plugin BUNDLE        run a built Quillmere.vst3 or Quillmere.lv2 instead of the built-in one
+  --bpm N                the song's tempo in beats a minute, which echoes synced with
+                         "Tempo Sync=On" follow (default 120; 20 to 999)
+  --stereo               render a mono INPUT to stereo echoes
   --bypass               render through the host's bypass
   --block N              block size in samples (default 512)
   --tail SECONDS         silence appended so the echoes ring out (default: as long as
@@ -99,6 +104,14 @@ RenderOptions RenderOptions::parse(const juce::StringArray& arguments)
             if (*options.tailSeconds < 0 || *options.tailSeconds > 3600)
                 throw RenderError("--tail needs a number of seconds from 0 to 3600", 2);
         }
+        else if (argument == "--bpm")
+        {
+            options.bpm = numberArgument(argument, value());
+            if (options.bpm < 20 || options.bpm > 999)
+                throw RenderError("--bpm needs a tempo from 20 to 999 beats a minute", 2);
+        }
+        else if (argument == "--stereo")
+            options.stereo = true;
         else if (argument == "--float")
             options.floatOutput = true;
         else if (argument == "--no-latency-compensation")

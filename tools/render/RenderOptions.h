@@ -20,6 +20,10 @@ struct RenderOptions
     int blockSize = 512;
     // Unset: as long as the settings ring, at most Renderer::longestDefaultTail.
     std::optional<double> tailSeconds;
+    // The tempo synced echoes follow, as a host's transport gives it.
+    double bpm = 120.0;
+    // A mono input comes out as stereo echoes.
+    bool stereo = false;
     bool floatOutput = false;
     bool compensateLatency = true;
     bool bypass = false;

@@ -5,22 +5,28 @@
 
 namespace
 {
-juce::AudioProcessor::BusesLayout layoutFor(int numChannels)
+juce::AudioChannelSet channelSet(int numChannels)
 {
-    const auto set =
-        numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add(set);
-    layout.outputBuses.add(set);
-    return layout;
+    return numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
 }
 } // namespace
 
+juce::Optional<juce::AudioPlayHead::PositionInfo> Renderer::TempoPlayHead::getPosition() const
+{
+    PositionInfo info;
+    info.setBpm(tempo);
+    info.setIsPlaying(true);
+    return info;
+}
+
 Renderer::Renderer(PluginSettings& settings, const RenderOptions& renderOptions, int numChannels,
                    double rate)
-    : options(renderOptions), sampleRate(rate)
+    : options(renderOptions), sampleRate(rate), playHead(renderOptions.bpm),
+      outputChannels(numChannels == 1 && renderOptions.stereo ? 2 : numChannels)
 {
-    const auto layout = layoutFor(numChannels);
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(channelSet(numChannels));
+    layout.outputBuses.add(channelSet(outputChannels));
     if (options.plugin != juce::File())
         prepareHosted(settings, layout);
     else
@@ -32,11 +38,13 @@ Renderer::Renderer(PluginSettings& settings, const RenderOptions& renderOptions,
         processor = &quillmere;
         bypassThroughProcessor = options.bypass;
     }
+    processor->setPlayHead(&playHead);
     compensation = options.compensateLatency ? processor->getLatencySamples() : 0;
 
     // The built-in processor holds the same settings and answers for a hosted bundle too, whose
     // host may not ask (JUCE's LV2 hosting reports no tail).
     auto& quillmere = settings.processor();
+    quillmere.setFallbackTempo(options.bpm);
     quillmere.setRateAndBufferSizeDetails(sampleRate, options.blockSize);
     ringing = quillmere.getTailLengthSeconds();
     tail = options.tailSeconds.value_or(std::min(ringing, longestDefaultTail));
@@ -45,7 +53,10 @@ Renderer::Renderer(PluginSettings& settings, const RenderOptions& renderOptions,
 Renderer::~Renderer()
 {
     if (processor != nullptr)
+    {
         processor->releaseResources();
+        processor->setPlayHead(nullptr);
+    }
 }
 
 void Renderer::prepareHosted(PluginSettings& settings,
@@ -92,7 +103,7 @@ void Renderer::prepareHosted(PluginSettings& settings,
     // silence delivers them; preparing again then starts the engine from rest with those values
     // and the latency that goes with them, which reaches the host asynchronously.
     hosted->prepareToPlay(sampleRate, options.blockSize);
-    juce::AudioBuffer<float> silence(layout.getMainInputChannels(), options.blockSize);
+    juce::AudioBuffer<float> silence(outputChannels, options.blockSize);
     silence.clear();
     juce::MidiBuffer midi;
     hosted->processBlock(silence, midi);
@@ -105,7 +116,7 @@ void Renderer::prepareHosted(PluginSettings& settings,
 juce::AudioBuffer<float> Renderer::render(const juce::AudioBuffer<float>& input,
                                           const std::function<void(double)>& progress)
 {
-    const auto numChannels = input.getNumChannels();
+    const auto numChannels = outputChannels;
     const auto inputLength = input.getNumSamples();
     const auto outputLength = inputLength + static_cast<int>(std::lround(tail * sampleRate));
     const auto totalLength = outputLength + compensation;
@@ -120,7 +131,7 @@ juce::AudioBuffer<float> Renderer::render(const juce::AudioBuffer<float>& input,
         block.setSize(numChannels, n, false, false, true);
         block.clear();
         const auto fromInput = std::clamp(inputLength - start, 0, n);
-        for (int ch = 0; ch < numChannels; ++ch)
+        for (int ch = 0; ch < input.getNumChannels(); ++ch)
             block.copyFrom(ch, 0, input, ch, start, fromInput);
 
         if (bypassThroughProcessor)

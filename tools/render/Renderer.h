@@ -17,7 +17,8 @@ public:
              double sampleRate);
     ~Renderer();
 
-    /** The input followed by the tail, processed; progress receives the fraction done. */
+    /** The input followed by the tail, processed (in stereo for a mono input with --stereo);
+        progress receives the fraction done. */
     juce::AudioBuffer<float> render(const juce::AudioBuffer<float>& input,
                                     const std::function<void(double)>& progress);
 
@@ -36,8 +37,18 @@ public:
 private:
     void prepareHosted(PluginSettings& settings, const juce::AudioProcessor::BusesLayout& layout);
 
+    /** The song's tempo, as a DAW's transport gives it. */
+    struct TempoPlayHead final : juce::AudioPlayHead
+    {
+        explicit TempoPlayHead(double beatsPerMinute) : tempo(beatsPerMinute) {}
+        juce::Optional<PositionInfo> getPosition() const override;
+        double tempo;
+    };
+
     const RenderOptions& options;
     double sampleRate;
+    TempoPlayHead playHead;
+    int outputChannels;
     std::unique_ptr<juce::AudioPluginInstance> hosted;
     juce::AudioProcessor* processor = nullptr;
     bool bypassThroughProcessor = false;

@@ -15,10 +15,10 @@ struct NoteValue
 /** From the shortest to the longest, so that turning a knob through them lengthens the echoes
     step by step. */
 inline constexpr std::array<NoteValue, 21> noteValues{{
-    {1, 24, "1/64T"}, {1, 16, "1/64"}, {1, 12, "1/32T"}, {3, 32, "1/64D"}, {1, 8, "1/32"},
-    {1, 6, "1/16T"},  {3, 16, "1/32D"}, {1, 4, "1/16"},  {1, 3, "1/8T"},   {3, 8, "1/16D"},
-    {1, 2, "1/8"},    {2, 3, "1/4T"},   {3, 4, "1/8D"},  {1, 1, "1/4"},    {4, 3, "1/2T"},
-    {3, 2, "1/4D"},   {2, 1, "1/2"},    {8, 3, "1/1T"},  {3, 1, "1/2D"},   {4, 1, "1/1"},
+    {1, 24, "1/64T"}, {1, 16, "1/64"},  {1, 12, "1/32T"}, {3, 32, "1/64D"}, {1, 8, "1/32"},
+    {1, 6, "1/16T"},  {3, 16, "1/32D"}, {1, 4, "1/16"},   {1, 3, "1/8T"},   {3, 8, "1/16D"},
+    {1, 2, "1/8"},    {2, 3, "1/4T"},   {3, 4, "1/8D"},   {1, 1, "1/4"},    {4, 3, "1/2T"},
+    {3, 2, "1/4D"},   {2, 1, "1/2"},    {8, 3, "1/1T"},   {3, 1, "1/2D"},   {4, 1, "1/1"},
     {6, 1, "1/1D"},
 }};
 
@@ -32,7 +32,7 @@ constexpr int noteIndexOf(float value)
     if (!(value >= 0.0f))
         return 0;
     return value < static_cast<float>(noteValues.size()) ? static_cast<int>(value)
-                                                          : static_cast<int>(noteValues.size()) - 1;
+                                                         : static_cast<int>(noteValues.size()) - 1;
 }
 
 /** How long a note lasts at tempo beats (quarter notes) a minute, in seconds. */

@@ -140,8 +140,8 @@ TEST(TempoSync, ATempoChangeStepsNoMoreThanTheSameChangeOfDelay)
         const char* what;
         std::function<double(int)> tempo;
     } changes[] = {
-        {"ramp from 120 to 150 BPM in a second", [](int block)
-         { return 120.0 + 30.0 * std::clamp(block - 400, 0, 187) / 187.0; }},
+        {"ramp from 120 to 150 BPM in a second",
+         [](int block) { return 120.0 + 30.0 * std::clamp(block - 400, 0, 187) / 187.0; }},
         {"jump from 120 to 174 BPM", [](int block) { return block < 400 ? 120.0 : 174.0; }},
     };
     for (const auto& change : changes)
