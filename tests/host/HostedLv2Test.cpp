@@ -1,4 +1,5 @@
 #include "PluginHost.h"
+#include "support/TempoPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -52,16 +53,7 @@ TEST(HostedLv2, LoadsAndListsTheParameters)
 // impulse an eighth at that tempo later.
 TEST(HostedLv2, SyncedTapsFollowTheHostsTempo)
 {
-    struct PlayHead final : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm(137.5);
-            info.setIsPlaying(true);
-            return info;
-        }
-    } playHead;
+    TempoPlayHead playHead(137.5);
     const auto instance = PluginHost::load(lv2Bundle, 48000.0, 512);
     ASSERT_NE(instance, nullptr);
     // Normalised, as JUCE's LV2 hosting reads no value texts: the dry level, "Count" and

@@ -1,6 +1,7 @@
 #include "PluginHost.h"
 
 #include "support/ScopedApplicationData.h"
+#include "support/TempoPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -289,20 +290,6 @@ TEST_F(HostedPlugin, ProcessesAudioAndBypassesThroughTheHost)
     for (auto i = bypassStart + 4800; i < output.size(); ++i)
         ASSERT_NEAR(output[i], input[i - 48], 1e-6f) << i;
 }
-
-// A play head that gives the host's tempo, as a DAW's transport does.
-struct TempoPlayHead final : juce::AudioPlayHead
-{
-    explicit TempoPlayHead(double beatsPerMinute) : tempo(beatsPerMinute) {}
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm(tempo);
-        info.setIsPlaying(true);
-        return info;
-    }
-    double tempo;
-};
 
 // Synced, the host's tempo spaces the taps: with every tap but the first silenced by "Count" and
 // then all eight heard, each answers an impulse (t + 1) notes after it, to the sample (rounded

@@ -1,5 +1,6 @@
 #include "ProcessorTestSupport.h"
 #include "processor/TBIAudioProcessor.h"
+#include "support/TempoPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,6 @@
 
 namespace
 {
-/** A host's play head that gives a tempo, or none. */
-struct PlayHead final : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        if (tempo)
-            info.setBpm(*tempo);
-        return info;
-    }
-    std::optional<double> tempo;
-};
-
 /** Where the first tap of the processor's current settings answers an impulse, in samples. */
 int firstTapArrival(TBIAudioProcessor& processor)
 {
@@ -57,7 +45,7 @@ TEST(TempoSource, TheHostsTempoElseTheLastOneItGaveElseTheProcessorsOwn)
     processor.setFallbackTempo(90.0);
     EXPECT_EQ(firstTapArrival(processor), 16000);
 
-    PlayHead host;
+    TempoPlayHead host;
     processor.setPlayHead(&host);
     EXPECT_EQ(firstTapArrival(processor), 16000) << "a play head without a tempo";
     host.tempo = 137.5;

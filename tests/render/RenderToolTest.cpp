@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -112,6 +113,24 @@ struct RenderTool : testing::Test
         makeTemporaryFolder(juce::String::fromUTF8("quillmere render t\xc3\xabst \xcf\x88"));
 };
 
+struct RenderHost
+{
+    const char* name;
+    juce::StringArray plugin;
+};
+
+/** The processor built into the tool, and the built plug-ins run through --plugin. */
+std::vector<RenderHost> renderHosts()
+{
+    return
+    {
+        {"built-in", {}}, {"VST3", {"--plugin", vst3Bundle.getFullPathName()}},
+#if JUCE_PLUGINHOST_LV2
+            {"LV2", {"--plugin", lv2Bundle.getFullPathName()}},
+#endif
+    };
+}
+
 const juce::StringArray onlyFirstTap{"--set",   "Dry=-18", "--set",      "Wet=0", "--set",
                                      "Count=1", "--set",   "Feedback=0", "--set", "Shift=0"};
 } // namespace
@@ -193,17 +212,7 @@ TEST_F(RenderTool, MonoStaysMonoAndSettingsGoByValueOrText)
 TEST_F(RenderTool, SyncedEchoesKeepTheTempoOfBpmInEveryHost)
 {
     const auto input = write("in.wav", impulse(2, 4800));
-    const struct
-    {
-        const char* name;
-        juce::StringArray plugin;
-    } hosts[] = {
-        {"built-in", {}},
-        {"VST3", {"--plugin", vst3Bundle.getFullPathName()}},
-#if JUCE_PLUGINHOST_LV2
-        {"LV2", {"--plugin", lv2Bundle.getFullPathName()}},
-#endif
-    };
+    const auto hosts = renderHosts();
     const std::pair<juce::StringArray, int> tempi[] = {
         {{}, 12000}, {{"--bpm", "137.5"}, 10472}, {{"--bpm", "90"}, 16000}};
     for (const auto& host : hosts)
@@ -285,17 +294,7 @@ TEST_F(RenderTool, BuiltInVst3AndLv2GiveTheSameSamples)
                                      "--set",   "Count=8",
                                      "--block", "333",
                                      "--float"};
-    const struct
-    {
-        const char* name;
-        juce::StringArray plugin;
-    } hosts[] = {
-        {"built-in", {}},
-        {"VST3", {"--plugin", vst3Bundle.getFullPathName()}},
-#if JUCE_PLUGINHOST_LV2
-        {"LV2", {"--plugin", lv2Bundle.getFullPathName()}},
-#endif
-    };
+    const auto hosts = renderHosts();
 
     std::vector<juce::AudioBuffer<float>> outputs;
     for (const auto& host : hosts)

@@ -7,23 +7,11 @@
 set -u
 program=$1
 scratch=$(mktemp -d)
-"$program" >/dev/null 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
-fail() {
-    echo "$1"
-    exit 1
-}
-
-window=
-for _ in $(seq 50); do
-    window=$(xdotool search --name '^Quillmere$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || fail "the standalone program showed no window"
-sleep 2
-eval "$(xdotool getwindowgeometry --shell "$window")"
+home=
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$scratch"' EXIT
+. "$(dirname "$0")/program-window.sh"
+start
 
 screen() { xwd -root -silent >"$scratch/$1.xwd"; }
 # Bytes that differ between two dumps of the same screen: a measure of the pixels that changed.

@@ -9,30 +9,7 @@ program=$1
 home=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$home"' EXIT
-fail() {
-    echo "$1"
-    exit 1
-}
-
-# Starts the program and sets X Y WIDTH HEIGHT to its window's.
-start() {
-    HOME=$home "$program" >/dev/null 2>&1 &
-    pid=$!
-    window=
-    for _ in $(seq 50); do
-        window=$(xdotool search --name '^Quillmere$' 2>/dev/null | head -1)
-        [ -n "$window" ] && break
-        sleep 0.2
-    done
-    [ -n "$window" ] || fail "the standalone program showed no window"
-    sleep 2
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-}
-stop() {
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    pid=
-}
+. "$(dirname "$0")/program-window.sh"
 
 start
 before="$WIDTH $HEIGHT"

@@ -11,29 +11,8 @@ home=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$home"' EXIT
 preferences=$home/.config/Tallowbark/Orrery_pref.json
-fail() {
-    echo "$1"
-    exit 1
-}
+. "$(dirname "$0")/program-window.sh"
 
-start() {
-    HOME=$home "$program" >/dev/null 2>&1 &
-    pid=$!
-    window=
-    for _ in $(seq 50); do
-        window=$(xdotool search --name '^Quillmere$' 2>/dev/null | head -1)
-        [ -n "$window" ] && break
-        sleep 0.2
-    done
-    [ -n "$window" ] || fail "the standalone program showed no window"
-    sleep 2
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-}
-stop() {
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    pid=
-}
 # Opens the tempo dialog: the menu's entries that can be chosen begin with "Reset All to Default",
 # "Fuck Me Up", "Sync Echoes to Tempo" and "Tempo: ... BPM...". A menu window takes a moment to map;
 # keys sent before it would go to the editor.

@@ -128,25 +128,12 @@ TEST(TapControl, EachTapComesBackAfterItsDelayInWholeSamples)
         parameters.shift = 0.0f;
         parameters.delay = c.delayMs;
         parameters.timeSpread = c.timeSpread;
-        const auto length = c.arrivals[7] + 100;
-        std::vector<float> impulse(length, 0.0f);
-        impulse[0] = 1.0f;
-        engine_render::Stereo previous{std::vector<float>(length), std::vector<float>(length)};
-        for (int count = 1; count <= 8; ++count)
-        {
-            parameters.count = static_cast<float>(count);
-            const auto out = engine_render::render(fastestEnginePath(), c.sampleRate, 512,
-                                                   parameters, false, {impulse, impulse});
+        const auto arrivals =
+            engine_render::tapArrivals(c.sampleRate, parameters, c.arrivals[7] + 100);
+        for (size_t t = 0; t < 8; ++t)
             for (size_t ch = 0; ch < 2; ++ch)
-            {
-                const auto arrival = static_cast<size_t>(
-                    std::mismatch(out[ch].begin(), out[ch].end(), previous[ch].begin()).first -
-                    out[ch].begin());
-                EXPECT_EQ(arrival, c.arrivals[count - 1])
+                EXPECT_EQ(arrivals[t][ch], c.arrivals[t])
                     << c.sampleRate << " Hz, Delay " << c.delayMs << " ms x " << c.timeSpread
-                    << ", channel " << ch << ", tap " << count - 1;
-            }
-            previous = out;
-        }
+                    << ", channel " << ch << ", tap " << t;
     }
 }

@@ -33,17 +33,6 @@ EngineParameters echoesAlone()
     return parameters;
 }
 
-/** The first sample at which two renders differ, in either channel. */
-size_t firstDifference(const engine_render::Stereo& a, const engine_render::Stereo& b)
-{
-    auto first = a[0].size();
-    for (size_t ch = 0; ch < 2; ++ch)
-        first = std::min(first, static_cast<size_t>(
-                                    std::mismatch(a[ch].begin(), a[ch].end(), b[ch].begin()).first -
-                                    a[ch].begin()));
-    return first;
-}
-
 /** A 233.3 Hz tone through the engine in blocks of 256 at 48 kHz, with the parameters of each block
     from setting(block). Returns the largest step between neighbouring output samples from block
     `from` on. */
@@ -106,26 +95,15 @@ TEST(TempoSync, TapsLandOnTheNoteGridAndThoseBeyondTheLinesStaySilent)
         const auto length = std::min(expectedArrival(c.note, c.tempo, c.sampleRate, 7),
                                      static_cast<size_t>(8.0 * c.sampleRate)) +
                             100;
-        std::vector<float> impulse(length, 0.0f);
-        impulse[0] = 1.0f;
-        engine_render::Stereo previous{std::vector<float>(length), std::vector<float>(length)};
-        for (int count = 1; count <= 8; ++count)
-        {
-            parameters.count = static_cast<float>(count);
-            const auto out = engine_render::render(fastestEnginePath(), c.sampleRate, 512,
-                                                   parameters, false, {impulse, impulse});
-            if (count <= c.taps)
-                EXPECT_EQ(firstDifference(out, previous),
-                          expectedArrival(c.note, c.tempo, c.sampleRate, count - 1))
-                    << "tap " << count - 1;
-            else
-                EXPECT_EQ(firstDifference(out, previous), length)
-                    << "tap " << count - 1 << " does not fit its line and must stay silent";
-            for (const auto& channel : out)
-                ASSERT_TRUE(std::all_of(channel.begin(), channel.end(),
-                                        [](float x) { return std::isfinite(x); }));
-            previous = out;
-        }
+        const auto arrivals = engine_render::tapArrivals(c.sampleRate, parameters, length);
+        for (int t = 0; t < 8; ++t)
+            for (const auto arrival : arrivals[static_cast<size_t>(t)])
+                if (t < c.taps)
+                    EXPECT_EQ(arrival, expectedArrival(c.note, c.tempo, c.sampleRate, t))
+                        << "tap " << t;
+                else
+                    EXPECT_EQ(arrival, length)
+                        << "tap " << t << " does not fit its line and must stay silent";
     }
 }
 

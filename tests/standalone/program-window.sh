@@ -1,0 +1,32 @@
+# Sourced by the tests that drive the standalone program's window with xdotool. The caller sets
+# program (the program to run) and home (the HOME it runs with; empty: the caller's own).
+
+fail() {
+    echo "$1"
+    exit 1
+}
+
+# Starts the program and sets window, and X Y WIDTH HEIGHT to its window's, once it has settled.
+start() {
+    if [ -n "${home:-}" ]; then
+        HOME=$home "$program" >/dev/null 2>&1 &
+    else
+        "$program" >/dev/null 2>&1 &
+    fi
+    pid=$!
+    window=
+    for _ in $(seq 50); do
+        window=$(xdotool search --name '^Quillmere$' 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        sleep 0.2
+    done
+    [ -n "$window" ] || fail "the standalone program showed no window"
+    sleep 2
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+
+stop() {
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=
+}
