@@ -115,12 +115,13 @@ bench: bootstrap
 	@cmake --preset $(PRESET) -DQUILLMERE_BUILD_BENCHMARKS=ON >/dev/null
 	@cmake --build --preset $(PRESET) --target quillmere_bench quillmere_engine_bench \
 		quillmere_sleep_bench quillmere_engine_agreement quillmere_idle_floor \
-		quillmere_editor_open_bench Quillmere_Standalone
+		quillmere_editor_open_bench quillmere_preset_folder_bench Quillmere_Standalone
 	@$(BUILD_DIR)/bench/quillmere_bench
 	@$(BUILD_DIR)/bench/quillmere_engine_bench
-	@$(BUILD_DIR)/bench/quillmere_sleep_bench tools/presets/factory-presets.json
+	@$(BUILD_DIR)/bench/quillmere_sleep_bench src/resources/factory-presets.json
 	@$(BUILD_DIR)/bench/quillmere_engine_agreement $(AGREEMENT_MINUTES)
 	@xvfb-run -a $(BUILD_DIR)/bench/quillmere_editor_open_bench
+	@$(BUILD_DIR)/bench/quillmere_preset_folder_bench
 	@bench/editor-idle $(BUILD_DIR)
 	@bench/editor-idle $(BUILD_DIR) 20 3 200
 

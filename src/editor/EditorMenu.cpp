@@ -6,11 +6,13 @@
 #include <iterator>
 #include <utility>
 
-EditorMenu::EditorMenu(std::shared_ptr<InstanceStorage> storageToUse, UrlOpener opener,
-                       SizeChooser sizeChooser, Action tempoSyncToggler, Action ownTempoAsker)
-    : storage(std::move(storageToUse)), openUrl(std::move(opener)),
-      chooseSize(std::move(sizeChooser)), toggleTempoSync(std::move(tempoSyncToggler)),
-      askOwnTempo(std::move(ownTempoAsker))
+EditorMenu::EditorMenu(std::shared_ptr<InstanceStorage> storageToUse, Handlers handlersToUse)
+    : storage(std::move(storageToUse)), handlers(std::move(handlersToUse))
+{
+}
+
+EditorMenu::EditorMenu(std::shared_ptr<InstanceStorage> storageToUse)
+    : EditorMenu(std::move(storageToUse), Handlers())
 {
 }
 
@@ -41,6 +43,9 @@ juce::PopupMenu EditorMenu::build(juce::LookAndFeel& lookAndFeel, const Settings
     lookAndFeel.setColour(juce::PopupMenu::highlightedBackgroundColourId, juce::Colour(0xff202020));
     lookAndFeel.setColour(juce::PopupMenu::textColourId, juce::Colours::ghostwhite);
 
+    // Where a user looks first; the design's entries follow in their order.
+    menu.addSubMenu("Presets", buildPresets(settings));
+    menu.addSeparator();
     menu.addItem(resetAllItem, "Reset All to Default");
     menu.addItem(randomizeItem, "Fuck Me Up");
     menu.addItem(hauntSomeoneItem, "Haunt Someone", false);
@@ -61,6 +66,52 @@ juce::PopupMenu EditorMenu::build(juce::LookAndFeel& lookAndFeel, const Settings
     return menu;
 }
 
+juce::PopupMenu EditorMenu::buildPresets(const Settings& settings)
+{
+    const auto& presets = settings.presets;
+    const auto current = settings.currentPreset;
+    const auto hasCurrent = current >= 0 && current < static_cast<int>(presets.size());
+
+    juce::PopupMenu menu;
+    menu.addItem(previousPresetItem, "Previous", !presets.empty());
+    menu.addItem(nextPresetItem, "Next", !presets.empty());
+    menu.addSeparator();
+    menu.addItem(savePresetItem, "Save Preset...");
+    const auto deletable = hasCurrent && !presets[static_cast<size_t>(current)].isFactory;
+    menu.addItem(deletePresetItem,
+                 deletable ? "Delete \"" + presets[static_cast<size_t>(current)].name + "\"..."
+                           : juce::String("Delete"),
+                 deletable);
+
+    bool userSection = false;
+    menu.addSectionHeader("Factory Presets");
+    for (size_t index = 0; index < presets.size(); ++index)
+    {
+        if (!presets[index].isFactory && !userSection)
+        {
+            menu.addSectionHeader("Your Presets");
+            userSection = true;
+        }
+        const auto isCurrent = static_cast<int>(index) == current;
+        // A changed preset keeps its tick and gains a mark.
+        menu.addItem(firstPresetItem + static_cast<int>(index),
+                     presets[index].name +
+                         (isCurrent && settings.currentPresetModified ? " *" : ""),
+                     true, isCurrent);
+    }
+    if (!userSection)
+        menu.addSectionHeader("Your Presets");
+    if (!userSection && settings.unreadablePresets == 0)
+        menu.addItem(-1, "None yet: \"Save Preset...\" keeps the settings", false);
+    if (settings.unreadablePresets > 0)
+        menu.addItem(-1,
+                     juce::String(settings.unreadablePresets) +
+                         (settings.unreadablePresets == 1 ? " file" : " files") +
+                         " in the folder could not be read",
+                     false);
+    return menu;
+}
+
 bool EditorMenu::offersSize(int percent)
 {
     return std::find(std::begin(sizePercents), std::end(sizePercents), percent) !=
@@ -69,6 +120,11 @@ bool EditorMenu::offersSize(int percent)
 
 void EditorMenu::perform(int itemId) const
 {
+    const auto call = [](const Action& action)
+    {
+        if (action)
+            action();
+    };
     switch (itemId)
     {
     case resetAllItem:
@@ -78,23 +134,36 @@ void EditorMenu::perform(int itemId) const
         storage->requestRandomize();
         break;
     case tempoSyncItem:
-        if (toggleTempoSync)
-            toggleTempoSync();
+        call(handlers.toggleTempoSync);
         break;
     case ownTempoItem:
-        if (askOwnTempo)
-            askOwnTempo();
+        call(handlers.askOwnTempo);
+        break;
+    case previousPresetItem:
+        call(handlers.previousPreset);
+        break;
+    case nextPresetItem:
+        call(handlers.nextPreset);
+        break;
+    case savePresetItem:
+        call(handlers.savePreset);
+        break;
+    case deletePresetItem:
+        call(handlers.deletePreset);
         break;
     case hackFontItem:
     case juceItem:
     case intelIppItem:
     case steinbergItem:
-        openUrl(creditsPage(itemId));
+        if (handlers.openUrl)
+            handlers.openUrl(creditsPage(itemId));
         break;
     default:
         if (const auto index = itemId - firstSizeItem;
-            index >= 0 && index < (int)std::size(sizePercents) && chooseSize)
-            chooseSize(sizePercents[index]);
+            index >= 0 && index < (int)std::size(sizePercents) && handlers.chooseSize)
+            handlers.chooseSize(sizePercents[index]);
+        else if (itemId >= firstPresetItem && handlers.choosePreset)
+            handlers.choosePreset(itemId - firstPresetItem);
         break;
     }
 }

@@ -201,29 +201,34 @@ void TBIAudioProcessorEditor::showMenu(const juce::PopupMenu::Options& options)
     // while it waits for the menu window's destruction, and leaves them queued until the next
     // event from the display, so the menu's picture would stay until the pointer moves.
     const SafePointer<TBIAudioProcessorEditor> editor(this);
-    const EditorMenu menu(
-        audioProcessor.getInstanceStorage(), EditorMenu::launchInDefaultBrowser,
-        [editor](int percent)
+    const auto withEditor = [editor](auto action)
+    {
+        return [editor, action]
         {
             if (editor != nullptr)
-                editor->chooseSize(percent);
-        },
-        [editor]
-        {
-            if (editor != nullptr)
-                editor->toggleTempoSync();
-        },
-        [editor]
-        {
-            if (editor != nullptr)
-                editor->askOwnTempo();
-        });
-    EditorMenu::Settings settings;
-    settings.sizePercent = sizePercent;
-    settings.tempoSynced = audioProcessor.tempoSyncParam->get();
-    // Only the standalone program has no host to give a tempo.
-    if (audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
-        settings.ownTempo = audioProcessor.getFallbackTempo();
+                action(*editor);
+        };
+    };
+    EditorMenu::Handlers handlers;
+    handlers.chooseSize = [editor](int percent)
+    {
+        if (editor != nullptr)
+            editor->chooseSize(percent);
+    };
+    handlers.toggleTempoSync = withEditor([](auto& e) { e.toggleTempoSync(); });
+    handlers.askOwnTempo = withEditor([](auto& e) { e.askOwnTempo(); });
+    handlers.choosePreset = [editor](int index)
+    {
+        if (editor != nullptr)
+            editor->loadPreset(index);
+    };
+    handlers.previousPreset = withEditor([](auto& e) { e.stepPreset(-1); });
+    handlers.nextPreset = withEditor([](auto& e) { e.stepPreset(1); });
+    handlers.savePreset = withEditor([](auto& e) { e.askPresetName(); });
+    handlers.deletePreset = withEditor([](auto& e) { e.askToDeletePreset(); });
+    const EditorMenu menu(audioProcessor.getInstanceStorage(), std::move(handlers));
+
+    const auto settings = menuSettings();
     EditorMenu::build(lookAndFeel, settings)
         .showMenuAsync(
             options,
@@ -411,6 +416,136 @@ void TBIAudioProcessorEditor::askOwnTempo()
     }
 }
 
+EditorMenu::Settings TBIAudioProcessorEditor::menuSettings()
+{
+    EditorMenu::Settings settings;
+    settings.sizePercent = sizePercent;
+    settings.tempoSynced = audioProcessor.tempoSyncParam->get();
+    // Only the standalone program has no host to give a tempo.
+    if (audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        settings.ownTempo = audioProcessor.getFallbackTempo();
+    presets.refresh();
+    for (const auto& entry : presets.getEntries())
+        settings.presets.push_back({entry.name, entry.isFactory});
+    settings.currentPreset = presets.indexOfCurrent();
+    settings.currentPresetModified = presets.isCurrentModified();
+    settings.unreadablePresets = presets.getNumUnreadable();
+    return settings;
+}
+
+void TBIAudioProcessorEditor::loadPreset(int index)
+{
+    afterPresetLoad(presets.load(index));
+}
+
+void TBIAudioProcessorEditor::stepPreset(int direction)
+{
+    presets.refresh();
+    afterPresetLoad(presets.step(direction));
+}
+
+void TBIAudioProcessorEditor::afterPresetLoad(const juce::String& failure)
+{
+    if (failure.isNotEmpty())
+    {
+        tellFailure("Preset", failure);
+        return;
+    }
+    // Named for a moment, as a hovered control is; then the readout is the design's again.
+    lastParamLabel->setText("PRESET", juce::dontSendNotification);
+    lastValueLabel->setText(audioProcessor.getInstanceStorage()->currentPreset.getName(),
+                            juce::dontSendNotification);
+    presetNamed = true;
+    presetNamedUntil = juce::Time::getMillisecondCounter() + presetNameMilliseconds;
+}
+
+void TBIAudioProcessorEditor::askPresetName()
+{
+    presetNameDialog = std::make_unique<juce::AlertWindow>(
+        "Save Preset", "A name for the preset, which every host and the standalone program list:",
+        juce::MessageBoxIconType::NoIcon, this);
+    const auto index = presets.indexOfCurrent();
+    const auto current = index >= 0 && !presets.getEntries()[static_cast<size_t>(index)].isFactory
+                             ? presets.getEntries()[static_cast<size_t>(index)].name
+                             : juce::String();
+    presetNameDialog->addTextEditor("name", current, "Name");
+    presetNameDialog->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    presetNameDialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    presetNameDialog->enterModalState(
+        true, juce::ModalCallbackFunction::create(
+                  [editor = SafePointer<TBIAudioProcessorEditor>(this)](int result)
+                  {
+                      if (editor == nullptr || editor->presetNameDialog == nullptr)
+                          return;
+                      const auto name = editor->presetNameDialog->getTextEditorContents("name");
+                      editor->presetNameDialog.reset();
+                      if (result != 1)
+                          return;
+                      if (const auto problem = editor->presets.nameProblem(name);
+                          problem.isNotEmpty())
+                          editor->tellFailure("Save Preset", problem + " The preset is not saved.");
+                      else if (editor->presets.existsAsUserPreset(name))
+                          juce::AlertWindow::showOkCancelBox(
+                              juce::MessageBoxIconType::QuestionIcon, "Save Preset",
+                              "A preset called \"" + name + "\" exists. Replace it?", "Replace",
+                              "Cancel", editor,
+                              juce::ModalCallbackFunction::create(
+                                  [editor, name](int replace)
+                                  {
+                                      if (editor != nullptr && replace == 1)
+                                          editor->savePreset(name);
+                                  }));
+                      else
+                          editor->savePreset(name);
+                  }));
+    if (auto* field = presetNameDialog->getTextEditor("name"))
+    {
+        field->grabKeyboardFocus();
+        field->selectAll();
+    }
+}
+
+void TBIAudioProcessorEditor::savePreset(const juce::String& name)
+{
+    if (const auto failure = presets.saveAs(name); failure.isNotEmpty())
+        tellFailure("Save Preset", failure);
+}
+
+void TBIAudioProcessorEditor::askToDeletePreset()
+{
+    const auto index = presets.indexOfCurrent();
+    if (index < 0 || presets.getEntries()[static_cast<size_t>(index)].isFactory)
+        return;
+    const auto name = presets.getEntries()[static_cast<size_t>(index)].name;
+    juce::AlertWindow::showOkCancelBox(
+        juce::MessageBoxIconType::QuestionIcon, "Delete Preset",
+        "Delete the preset \"" + name + "\"? Its file is removed from " +
+            presets.getUserPresets().getFolder().getFullPathName() +
+            "; the settings stay as they are.",
+        "Delete", "Cancel", this,
+        juce::ModalCallbackFunction::create(
+            [editor = SafePointer<TBIAudioProcessorEditor>(this), name](int confirmed)
+            {
+                // Only the preset asked about, if it is still the current one.
+                if (editor == nullptr || confirmed != 1 ||
+                    editor->audioProcessor.getInstanceStorage()->currentPreset.getName() != name)
+                    return;
+                editor->deleteCurrentPreset();
+            }));
+}
+
+void TBIAudioProcessorEditor::deleteCurrentPreset()
+{
+    if (const auto failure = presets.removeCurrent(); failure.isNotEmpty())
+        tellFailure("Delete Preset", failure);
+}
+
+void TBIAudioProcessorEditor::tellFailure(const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, title, message,
+                                           "OK", this);
+}
+
 void TBIAudioProcessorEditor::setOwnTempo(double beatsPerMinute)
 {
     audioProcessor.setFallbackTempo(beatsPerMinute);
@@ -420,6 +555,21 @@ void TBIAudioProcessorEditor::setOwnTempo(double beatsPerMinute)
 
 void TBIAudioProcessorEditor::refreshReadout()
 {
+    if (presetNamed)
+    {
+        if (juce::Time::getMillisecondCounter() < presetNamedUntil)
+            return;
+        presetNamed = false;
+        if (hoveredControl == nullptr)
+        {
+            lastParamLabel->setText({}, juce::dontSendNotification);
+            lastValueLabel->setText({}, juce::dontSendNotification);
+        }
+        else
+            lastParamLabel->setText(juce::String::fromUTF8(hoveredControl->displayName.c_str()),
+                                    juce::dontSendNotification);
+    }
+
     // While a button is held the named control stays, so a dragged knob keeps the readout.
     if (!juce::Component::isMouseButtonDownAnywhere() && pointerMayHaveMoved())
     {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "controls/LookAndFeel_Tallowbark.h"
+#include "editor/EditorMenu.h"
 #include "layout/Layout.h"
+#include "processor/PresetLibrary.h"
 #include "signals/Signals.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -54,6 +56,8 @@ public:
     /** The size stored in the preferences, or 100 when they hold none of the menu's sizes. */
     static int storedSizePercent();
     static constexpr juce::uint32 sizeCheckMilliseconds = 1000;
+    /** How long the readout names a preset just loaded. */
+    static constexpr juce::uint32 presetNameMilliseconds = 1500;
     /** The preferences key of the chosen size. */
     static constexpr const char* sizePreferenceKey = "EDITORSIZE";
 
@@ -75,6 +79,18 @@ public:
     /** Sets the tempo synced echoes follow where no host gives one, and keeps it for the next
         start of the program. */
     void setOwnTempo(double beatsPerMinute);
+
+    /** What the menu shows when it opens now: the presets read afresh from the user's folder,
+        the current one and its change mark, the size, tempo sync. */
+    EditorMenu::Settings menuSettings();
+    /** The presets' items: load entry index of the list the menu showed last (or step by
+        direction from the current preset), and name it in the readout for a moment; save the
+        settings as a user preset; delete the current user preset. A failure is told in a message
+        box. */
+    void loadPreset(int index);
+    void stepPreset(int direction);
+    void savePreset(const juce::String& name);
+    void deleteCurrentPreset();
 
 private:
     /** Hears each key pressed on the editor or a control before the control takes it: a key
@@ -116,6 +132,13 @@ private:
     void toggleTempoSync();
     /** Asks for the program's own tempo in a dialog. */
     void askOwnTempo();
+    void afterPresetLoad(const juce::String& failure);
+    /** Asks for a name, then for leave to replace a preset of that name, and saves. */
+    void askPresetName();
+    /** Asks, then deletes the current user preset. */
+    void askToDeletePreset();
+    /** A message box that tells what failed. */
+    void tellFailure(const juce::String& title, const juce::String& message);
     /** A group named "Quillmere" whose menu a screen reader can open. */
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
@@ -151,6 +174,11 @@ private:
     juce::uint32 sizeCheckDeadline = 0;
     bool delayKnobSynced = false;
     std::unique_ptr<juce::AlertWindow> tempoDialog;
+    std::unique_ptr<juce::AlertWindow> presetNameDialog;
+    PresetLibrary presets{audioProcessor};
+    // A preset just loaded is named in the readout until then (juce::Time's millisecond counter).
+    juce::uint32 presetNamedUntil = 0;
+    bool presetNamed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TBIAudioProcessorEditor)
 };

@@ -2,6 +2,9 @@
 
 #include "dsp/engine/NoteValues.h"
 
+#include <cmath>
+#include <cstdlib>
+
 const std::array<juce::String, 7> shiftStyleNames{"UP",   "DOWN",   "OUT",   "LITTLE",
                                                   "STAR", "JUMBLE", "WANDER"};
 
@@ -50,4 +53,39 @@ float textToNote(const juce::String& text)
     if (name.containsOnly("0123456789") && name.isNotEmpty())
         return static_cast<float>(noteIndexOf(name.getFloatValue()));
     return static_cast<float>(defaultNoteIndex);
+}
+
+std::optional<float> valueOfText(const juce::RangedAudioParameter& parameter,
+                                 const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    const auto name = parameter.getName(100);
+    if (name == ParameterIDs::shiftStyle)
+        for (size_t index = 0; index < shiftStyleNames.size(); ++index)
+            if (trimmed.equalsIgnoreCase(shiftStyleNames[index]))
+                return static_cast<float>(index);
+
+    if (name == ParameterIDs::note)
+        for (size_t index = 0; index < noteValues.size(); ++index)
+            if (trimmed.replaceCharacter('.', 'D').equalsIgnoreCase(noteValues[index].name))
+                return static_cast<float>(index);
+
+    if (name == ParameterIDs::shiftPath)
+        for (const auto on : {false, true})
+            if (trimmed.equalsIgnoreCase(shiftPathToText(on, 0)))
+                return on ? 1.0f : 0.0f;
+
+    if (dynamic_cast<const juce::AudioParameterBool*>(&parameter) != nullptr)
+    {
+        if (trimmed.equalsIgnoreCase("on") || trimmed.equalsIgnoreCase("true"))
+            return 1.0f;
+        if (trimmed.equalsIgnoreCase("off") || trimmed.equalsIgnoreCase("false"))
+            return 0.0f;
+    }
+
+    char* end = nullptr;
+    const auto number = std::strtod(trimmed.toRawUTF8(), &end);
+    if (trimmed.isEmpty() || *end != '\0' || !std::isfinite(number))
+        return {};
+    return static_cast<float>(number);
 }

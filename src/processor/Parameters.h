@@ -1,8 +1,9 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <optional>
 
 /** Identifiers (also the display names) of the parameters, in the order they are added: the
     design's ten, then the two of tempo sync, so that no earlier index moves. */
@@ -40,3 +41,9 @@ juce::String noteToText(float value, int maximumLength);
 /** A note value's index from its name (letter case aside, "." taken for "D"), or from a plain
     index; unknown text gives the default note. */
 float textToNote(const juce::String& text);
+
+/** The value, in the parameter's own units, that text gives it: one of its value texts in any
+    letter case (a style or note name, "INPUT" or "FEEDBACK", "On" or "Off", "1/8." for "1/8D") or
+    a number; nothing for other text. The range is not checked. */
+std::optional<float> valueOfText(const juce::RangedAudioParameter& parameter,
+                                 const juce::String& text);

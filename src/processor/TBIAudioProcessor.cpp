@@ -20,6 +20,10 @@ constexpr const char* stateTag = "Orrery_XML";
 // Which release wrote a state, so that a later one can tell. Readers look up the parameters'
 // attributes by name and pass over this one, as over any they do not know.
 constexpr const char* versionAttribute = "Quillmere_Version";
+// The preset the values came from, and whether any has changed since it loaded; absent when they
+// come from none.
+constexpr const char* presetAttribute = "Quillmere_Preset";
+constexpr const char* presetChangedAttribute = "Quillmere_Preset_Changed";
 
 juce::String attributeName(const juce::AudioProcessorParameter& parameter)
 {
@@ -388,28 +392,40 @@ void TBIAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
             xml.setAttribute(name, b->get() ? 1 : 0);
     }
     xml.setAttribute(versionAttribute, QUILLMERE_VERSION);
+    const auto& preset = instanceStorage->currentPreset;
+    if (const auto presetName = preset.getName(); presetName.isNotEmpty())
+    {
+        xml.setAttribute(presetAttribute, presetName);
+        xml.setAttribute(presetChangedAttribute, preset.isModified(normalisedValues()) ? 1 : 0);
+    }
     destData.reset();
     copyXmlToBinary(xml, destData);
 }
 
-void TBIAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+std::unique_ptr<juce::XmlElement> TBIAudioProcessor::readState(const void* data,
+                                                               int sizeInBytes) const
 {
     if (data == nullptr || sizeInBytes <= 8)
-        return;
+        return {};
 
     const auto* bytes = static_cast<const char*>(data);
     const auto storedLength = static_cast<int>(juce::ByteOrder::littleEndianInt(bytes + 4));
     if (!isSafeForTheXmlReader(bytes + 8, juce::jmin(sizeInBytes - 8, storedLength)))
-        return;
+        return {};
 
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    auto xml = getXmlFromBinary(data, sizeInBytes);
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(stateTag))
-        return;
+        return {};
+    return xml;
+}
 
+std::vector<float> TBIAudioProcessor::valuesOfState(const juce::XmlElement& xml) const
+{
+    std::vector<float> values;
     for (auto* parameter : getParameters())
     {
         const auto name = attributeName(*parameter);
-        const auto present = xml->hasAttribute(name);
+        const auto present = xml.hasAttribute(name);
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
         if (ranged == nullptr)
             continue;
@@ -417,18 +433,70 @@ void TBIAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 
         if (auto* f = dynamic_cast<juce::AudioParameterFloat*>(parameter))
         {
-            auto value =
-                present ? xml->getDoubleAttribute(name) : static_cast<double>(defaultValue);
+            auto value = present ? xml.getDoubleAttribute(name) : static_cast<double>(defaultValue);
             // Text that is no number reads as 0; clamping in double keeps huge values finite.
             if (std::isnan(value))
                 value = 0.0;
             const auto& range = f->range;
-            *f = static_cast<float>(juce::jlimit(static_cast<double>(range.start),
-                                                 static_cast<double>(range.end), value));
+            values.push_back(static_cast<float>(juce::jlimit(
+                static_cast<double>(range.start), static_cast<double>(range.end), value)));
         }
-        else if (auto* b = dynamic_cast<juce::AudioParameterBool*>(parameter))
-            *b = xml->getIntAttribute(name, defaultValue != 0.0f ? 1 : 0) != 0;
+        else if (dynamic_cast<juce::AudioParameterBool*>(parameter) != nullptr)
+            values.push_back(xml.getIntAttribute(name, defaultValue != 0.0f ? 1 : 0) != 0 ? 1.0f
+                                                                                          : 0.0f);
     }
+    return values;
+}
+
+std::optional<std::vector<float>> TBIAudioProcessor::valuesOfState(const void* data,
+                                                                   int sizeInBytes) const
+{
+    if (const auto xml = readState(data, sizeInBytes))
+        return valuesOfState(*xml);
+    return {};
+}
+
+void TBIAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const auto xml = readState(data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    const auto values = valuesOfState(*xml);
+    size_t index = 0;
+    for (auto* parameter : getParameters())
+    {
+        if (auto* f = dynamic_cast<juce::AudioParameterFloat*>(parameter))
+            *f = values[index++];
+        else if (auto* b = dynamic_cast<juce::AudioParameterBool*>(parameter))
+            *b = values[index++] != 0.0f;
+    }
+    instanceStorage->currentPreset.restore(xml->getStringAttribute(presetAttribute),
+                                           xml->getIntAttribute(presetChangedAttribute) != 0,
+                                           normalisedValues());
+}
+
+void TBIAudioProcessor::loadPreset(const juce::String& name, const std::vector<float>& values)
+{
+    size_t index = 0;
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (ranged == nullptr || index >= values.size())
+            continue;
+        ranged->beginChangeGesture();
+        ranged->setValueNotifyingHost(ranged->convertTo0to1(values[index++]));
+        ranged->endChangeGesture();
+    }
+    instanceStorage->currentPreset.loaded(name, normalisedValues());
+}
+
+std::vector<float> TBIAudioProcessor::normalisedValues() const
+{
+    std::vector<float> values;
+    for (const auto* parameter : getParameters())
+        values.push_back(parameter->getValue());
+    return values;
 }
 
 //==============================================================================

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
+#include <vector>
 
 /** The processor the host talks to: ten parameters, their saved state, the editor's requests and
     the frequency-shifted multi-tap delay engine. */
@@ -50,6 +52,18 @@ public:
     void setStateInformation(const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    /** The value of each parameter, in its own units and the parameters' order, that a saved state
+        gives, as setStateInformation sets them; nothing for a state it would not read. */
+    std::optional<std::vector<float>> valuesOfState(const void* data, int sizeInBytes) const;
+
+    /** Sets each parameter to its value (own units, the parameters' order) as the user's own turn
+        of a control would, one change inside a gesture each, so that hosts record and undo it;
+        the preset called name is then current and unchanged. Message thread. */
+    void loadPreset(const juce::String& name, const std::vector<float>& values);
+
+    /** Every parameter's normalised value, in order. */
+    std::vector<float> normalisedValues() const;
 
     /** The record shared with every editor of this processor. */
     std::shared_ptr<InstanceStorage> getInstanceStorage() const { return instanceStorage; }
@@ -108,6 +122,9 @@ private:
     void randomizeParameters();
     void updateLatencyForLimiter();
     void followTempo();
+    /** The element of a state that setStateInformation reads, or null. */
+    std::unique_ptr<juce::XmlElement> readState(const void* data, int sizeInBytes) const;
+    std::vector<float> valuesOfState(const juce::XmlElement& state) const;
 
     std::shared_ptr<InstanceStorage> instanceStorage;
     std::random_device randomDevice;

@@ -93,12 +93,14 @@ struct EditorMenuOnScreen : EditorTest
 };
 } // namespace
 
-TEST(EditorMenu, OffersResetRandomizeThreeInactiveEntriesAndTheCredits)
+TEST(EditorMenu, OffersThePresetsFirstThenTheDesignsEntriesInTheirOrder)
 {
     LookAndFeel_Tallowbark lookAndFeel;
     const auto menu = EditorMenu::build(lookAndFeel);
 
-    const std::vector<Item> expected{{1, "Reset All to Default", true, false, false},
+    const std::vector<Item> expected{{0, "Presets", true, false, true},
+                                     {0, "", true, true, false},
+                                     {1, "Reset All to Default", true, false, false},
                                      {2, "Fuck Me Up", true, false, false},
                                      {3, "Haunt Someone", false, false, false},
                                      {0, "", true, true, false},
@@ -151,9 +153,9 @@ TEST(EditorMenu, OffersFiveSizesWithTheCurrentOneTickedAndHandsTheChoiceOn)
     }
 
     std::vector<int> chosen;
-    const EditorMenu menu(
-        std::make_shared<InstanceStorage>(), [](const juce::URL&) {},
-        [&chosen](int percent) { chosen.push_back(percent); });
+    EditorMenu::Handlers handlers;
+    handlers.chooseSize = [&chosen](int percent) { chosen.push_back(percent); };
+    const EditorMenu menu(std::make_shared<InstanceStorage>(), handlers);
     for (const auto& size : sizes)
         menu.perform(size.first);
     menu.perform(19);
@@ -186,8 +188,10 @@ TEST(EditorMenu, OffersTempoSyncTickedWhileOnAndTheOwnTempoWhereThereIsOne)
 
     int toggled = 0, asked = 0;
     const auto storage = std::make_shared<InstanceStorage>();
-    const EditorMenu menu(
-        storage, [](const juce::URL&) {}, {}, [&toggled] { ++toggled; }, [&asked] { ++asked; });
+    EditorMenu::Handlers handlers;
+    handlers.toggleTempoSync = [&toggled] { ++toggled; };
+    handlers.askOwnTempo = [&asked] { ++asked; };
+    const EditorMenu menu(storage, handlers);
     menu.perform(EditorMenu::tempoSyncItem);
     menu.perform(EditorMenu::ownTempoItem);
     menu.perform(EditorMenu::ownTempoItem);
@@ -221,8 +225,10 @@ TEST(EditorMenu, EachItemRaisesItsRequestOrOpensItsPageAndNothingElse)
     {
         const auto storage = std::make_shared<InstanceStorage>();
         std::vector<juce::String> opened;
-        const EditorMenu menu(storage, [&opened](const juce::URL& url)
-                              { opened.push_back(url.toString(false)); });
+        EditorMenu::Handlers handlers;
+        handlers.openUrl = [&opened](const juce::URL& url)
+        { opened.push_back(url.toString(false)); };
+        const EditorMenu menu(storage, handlers);
 
         menu.perform(c.id);
         EXPECT_EQ(storage->resetRequested.load(), c.reset) << c.id;
@@ -293,9 +299,9 @@ TEST_F(EditorMenuOnScreen, TheChosenItemIsCarriedOutWhenTheMenuCloses)
         int closingKey;
         bool reset;
         bool randomize;
-    } cases[] = {{"first item", 1, juce::KeyPress::returnKey, true, false},
-                 {"second item", 2, juce::KeyPress::returnKey, false, true},
-                 {"escape", 1, juce::KeyPress::escapeKey, false, false}};
+    } cases[] = {{"Reset All to Default, below Presets", 2, juce::KeyPress::returnKey, true, false},
+                 {"the next item", 3, juce::KeyPress::returnKey, false, true},
+                 {"escape", 2, juce::KeyPress::escapeKey, false, false}};
 
     const auto storage = processor.getInstanceStorage();
     for (const auto& c : cases)

@@ -1,4 +1,4 @@
-#include "FactoryPresets.h"
+#include "resources/FactoryPresets.h"
 #include "PluginSettings.h"
 
 #include "processor/Parameters.h"

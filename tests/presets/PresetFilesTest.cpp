@@ -1,8 +1,15 @@
-#include "FactoryPresets.h"
 #include "PluginHost.h"
 #include "PluginSettings.h"
+#include "preferences/Vst3PresetFile.h"
+#include "processor/PresetLibrary.h"
+#include "processor/TBIAudioProcessor.h"
+#include "resources/FactoryPresets.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -158,4 +165,59 @@ TEST(PresetFiles, AFolderThatCannotBeWrittenIsAOneLineErrorAndNoFile)
     EXPECT_EQ(output.trim().indexOfChar('\n'), -1) << output;
     EXPECT_EQ(blocker.loadFileAsString(), "not a folder");
     blocker.deleteFile();
+}
+
+// The editor's presets are the hosts' own: a preset saved in the editor loads through JUCE's VST3
+// hosting (as a DAW loads a .vstpreset) to the same values, and one a host saved is listed in the
+// editor's menu and loads to the host's values. The factory preset files name the same class.
+TEST(PresetFiles, TheEditorsPresetsAndTheHostsAreTheSameFiles)
+{
+    const auto folder = makeTemporaryFolder("quillmere user presets");
+    TBIAudioProcessor processor;
+    PresetLibrary library(processor, UserPresets(folder));
+    library.refresh();
+    ASSERT_TRUE(library.load(3).isEmpty());
+    *processor.feedbackParam = 61.5f;
+    *processor.tempoSyncParam = true;
+    *processor.noteParam = 12.0f;
+    ASSERT_TRUE(library.saveAs("From The Editor").isEmpty());
+
+    juce::MemoryBlock saved;
+    ASSERT_TRUE(folder.getChildFile("From The Editor.vstpreset").loadFileAsData(saved));
+    const auto instance = PluginHost::load(vst3Bundle, 48000.0, 512);
+    ASSERT_TRUE(PluginHost::loadVst3Preset(*instance, saved));
+    std::vector<float> editorValues;
+    for (const auto* parameter : processor.getParameters())
+        editorValues.push_back(parameter->getValue());
+    EXPECT_EQ(valuesOf(*instance), editorValues);
+
+    PluginHost::parameter(*instance, "Shift").setValueNotifyingHost(0.25f);
+    PluginHost::parameter(*instance, "Tempo Sync").setValueNotifyingHost(0.0f);
+    juce::AudioBuffer<float> silence(2, 64);
+    silence.clear();
+    juce::MidiBuffer midi;
+    instance->processBlock(silence, midi);
+    const auto fromHost = PluginHost::vst3Preset(*instance);
+    ASSERT_TRUE(folder.getChildFile("From The Host.vstpreset")
+                    .replaceWithData(fromHost.getData(), fromHost.getSize()));
+    library.refresh();
+    const auto& entries = library.getEntries();
+    const auto found =
+        std::find_if(entries.begin(), entries.end(),
+                     [](const auto& entry) { return entry.name == "From The Host"; });
+    ASSERT_NE(found, entries.end());
+    EXPECT_EQ(library.getNumUnreadable(), 0);
+    ASSERT_TRUE(library.load(static_cast<int>(found - entries.begin())).isEmpty());
+    EXPECT_EQ(processor.normalisedValues(), valuesOf(*instance));
+
+    // A factory preset's file names it, so the menu ticks it after a host loads the file.
+    const auto& dubSiren = *FactoryPresets::find("Dub Siren");
+    juce::MemoryBlock factory;
+    ASSERT_TRUE(vst3PresetOf(dubSiren).loadFileAsData(factory));
+    const auto state = Vst3PresetFile::read(factory, Vst3PresetFile::quillmereClassId());
+    ASSERT_TRUE(state.has_value());
+    processor.setStateInformation(state->getData(), static_cast<int>(state->getSize()));
+    EXPECT_EQ(processor.getInstanceStorage()->currentPreset.getName(), "Dub Siren");
+    EXPECT_EQ(processor.normalisedValues(), valuesOf(dubSiren));
+    folder.deleteRecursively();
 }

@@ -25,8 +25,14 @@ openMenu() {
     sleep 0.6
     screen menu
 }
-# "Reset All to Default", the first entry, under the pointer that opened the menu.
-chooseReset() { xdotool mousemove $((X + 130)) $((Y + 212)) click 1; }
+# "Reset All to Default", the entry after "Presets" and a separator, below the pointer that opened
+# the menu. "Presets" opens its submenu under that pointer, and a menu keeps the submenu's entry
+# highlighted while the pointer heads for it: the pointer rests on the entry a moment first.
+chooseReset() {
+    xdotool mousemove $((X + 130)) $((Y + 242))
+    sleep 0.4
+    xdotool mousemove $((X + 131)) $((Y + 242)) click 1
+}
 
 # The first reset snaps "TimeSpread" to its grid, which moves its knob by a frame; after it, a
 # reset changes nothing, and the picture is all that changes.

@@ -30,3 +30,13 @@ stop() {
     wait "$pid" 2>/dev/null
     pid=
 }
+
+# Waits up to five seconds for a window (a dialog) called $1 to show, and a moment more for it to
+# take the keyboard.
+waitForWindow() {
+    for _ in $(seq 25); do
+        xdotool search --name "^$1\$" >/dev/null 2>&1 && sleep 0.3 && return 0
+        sleep 0.2
+    done
+    fail "no window \"$1\" showed"
+}

@@ -14,12 +14,12 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$home"
 start
 before="$WIDTH $HEIGHT"
 # A click on the face gives the window the keyboard; the menu's entries that can be chosen are
-# "Reset All to Default", "Fuck Me Up", "Sync Echoes to Tempo", the program's tempo, "Size" and
-# "Software We Use".
+# "Presets", "Reset All to Default", "Fuck Me Up", "Sync Echoes to Tempo", the program's tempo,
+# "Size" and "Software We Use".
 xdotool mousemove $((X + 100)) $((Y + 200)) click 1
 sleep 0.5
 # A menu window takes a moment to map; keys sent before it would go to the editor.
-for key in Tab shift+F10 Down Down Down Down Down Right Down Down Down Down Return; do
+for key in Tab shift+F10 Down Down Down Down Down Down Right Down Down Down Down Return; do
     xdotool key "$key"
     case $key in shift+F10 | Right) sleep 1 ;; *) sleep 0.3 ;; esac
 done

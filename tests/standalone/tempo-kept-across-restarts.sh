@@ -13,13 +13,13 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$home"
 preferences=$home/.config/Tallowbark/Orrery_pref.json
 . "$(dirname "$0")/program-window.sh"
 
-# Opens the tempo dialog: the menu's entries that can be chosen begin with "Reset All to Default",
-# "Fuck Me Up", "Sync Echoes to Tempo" and "Tempo: ... BPM...". A menu window takes a moment to map;
+# Opens the tempo dialog: the menu's entries that can be chosen begin with "Presets", "Reset All to
+# Default", "Fuck Me Up", "Sync Echoes to Tempo" and "Tempo: ... BPM...". A menu window takes a moment to map;
 # keys sent before it would go to the editor.
 openTempoDialog() {
     xdotool mousemove $((X + 100)) $((Y + 200)) click 1
     sleep 0.5
-    for key in Tab shift+F10 Down Down Down Down Return; do
+    for key in Tab shift+F10 Down Down Down Down Down Return; do
         xdotool key "$key"
         case $key in shift+F10 | Return) sleep 1 ;; *) sleep 0.3 ;; esac
     done
@@ -27,6 +27,7 @@ openTempoDialog() {
 
 start
 openTempoDialog
+waitForWindow Tempo
 xdotool type --delay 50 "137.5"
 xdotool key Return
 sleep 1
@@ -36,6 +37,7 @@ stop
 
 start
 openTempoDialog
+waitForWindow Tempo
 xdotool key Return
 sleep 1
 grep -q '"STANDALONETEMPO": 13750' "$preferences" ||

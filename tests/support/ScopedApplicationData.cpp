@@ -15,12 +15,13 @@ namespace
 constexpr const wchar_t* shellFolders =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
-/** The user's application-data folder as the shell's folder settings hold it, unexpanded. */
-bool readSetting(std::wstring& value)
+/** A user's folder (L"AppData", L"Personal" for the documents) as the shell's folder settings
+    hold it, unexpanded. */
+bool readSetting(const wchar_t* name, std::wstring& value)
 {
     wchar_t text[2048];
     DWORD size = sizeof text;
-    if (RegGetValueW(HKEY_CURRENT_USER, shellFolders, L"AppData",
+    if (RegGetValueW(HKEY_CURRENT_USER, shellFolders, name,
                      RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, text,
                      &size) != ERROR_SUCCESS)
         return false;
@@ -28,11 +29,11 @@ bool readSetting(std::wstring& value)
     return true;
 }
 
-bool writeSetting(const std::wstring& value)
+bool writeSetting(const wchar_t* name, const std::wstring& value)
 {
     const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
-    return RegSetKeyValueW(HKEY_CURRENT_USER, shellFolders, L"AppData", REG_EXPAND_SZ,
-                           value.c_str(), bytes) == ERROR_SUCCESS;
+    return RegSetKeyValueW(HKEY_CURRENT_USER, shellFolders, name, REG_EXPAND_SZ, value.c_str(),
+                           bytes) == ERROR_SUCCESS;
 }
 } // namespace
 #endif
@@ -43,8 +44,11 @@ ScopedApplicationData::ScopedApplicationData()
     if (!folder.isDirectory())
         return;
 #if JUCE_WINDOWS
-    hadPrevious = readSetting(previous);
-    inPlace = hadPrevious && writeSetting(folder.getFullPathName().toWideCharPointer());
+    hadPrevious = readSetting(L"AppData", previous) && readSetting(L"Personal", previousDocuments);
+    const auto documents = folder.getChildFile("Documents");
+    inPlace = hadPrevious && documents.createDirectory() &&
+              writeSetting(L"AppData", folder.getFullPathName().toWideCharPointer()) &&
+              writeSetting(L"Personal", documents.getFullPathName().toWideCharPointer());
 #else
     if (const char* home = std::getenv("HOME"))
     {
@@ -61,7 +65,8 @@ ScopedApplicationData::~ScopedApplicationData()
     if (inPlace)
     {
 #if JUCE_WINDOWS
-        writeSetting(previous);
+        writeSetting(L"AppData", previous);
+        writeSetting(L"Personal", previousDocuments);
 #else
         if (hadPrevious)
             ::setenv("HOME", previous.c_str(), 1);

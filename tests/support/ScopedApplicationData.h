@@ -4,10 +4,10 @@
 
 #include <string>
 
-/** Points the user's application-data folder at a new temporary folder for its lifetime, so that
-    a test never touches the user's own: HOME on Linux, the shell's folder setting on Windows. JUCE
-    asks for the folder anew on every call. The folder's name has a space and letters beyond ASCII,
-    as a user's may. */
+/** Points the user's application-data folder, and the documents folder where VST3 presets live,
+    at a new temporary folder for its lifetime, so that a test never touches the user's own: HOME
+    on Linux, the shell's folder settings on Windows. JUCE asks for the folders anew on every call.
+   The folder's name has a space and letters beyond ASCII, as a user's may. */
 class ScopedApplicationData
 {
 public:
@@ -27,6 +27,7 @@ private:
     bool hadPrevious = false;
 #if JUCE_WINDOWS
     std::wstring previous;
+    std::wstring previousDocuments;
 #else
     std::string previous;
 #endif

@@ -40,8 +40,10 @@ wineserver -w
 for program in Quillmere.exe quillmere-render.exe Uninstall.exe; do
     [ -f "$programs/$program" ] || fail "no $program in $programs"
 done
+# As many as the data holds.
+expected=$(grep -c '"name":' "$(dirname "$0")/../../src/resources/factory-presets.json")
 count=$(find "$presets" -name '*.vstpreset' 2>/dev/null | wc -l)
-[ "$count" -eq 20 ] || fail "$count factory presets in $presets, not 20"
+[ "$count" -eq "$expected" ] || fail "$count factory presets in $presets, not $expected"
 for shortcut in "Quillmere.lnk" "Uninstall Quillmere.lnk"; do
     [ -f "$menu/$shortcut" ] || fail "no Start-menu shortcut $shortcut"
 done

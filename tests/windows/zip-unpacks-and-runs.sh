@@ -21,8 +21,10 @@ for file in Quillmere.vst3/Contents/x86_64-win/Quillmere.vst3 Quillmere.exe quil
     LICENSE.txt INSTALL.txt; do
     [ -f "$top/$file" ] || fail "the zip has no $file"
 done
+# As many as the data holds.
+expected=$(grep -c '"name":' "$(dirname "$0")/../../src/resources/factory-presets.json")
 count=$(find "$top/Presets" -name '*.vstpreset' | wc -l)
-[ "$count" -eq 20 ] || fail "the zip has $count factory presets, not 20"
+[ "$count" -eq "$expected" ] || fail "the zip has $count factory presets, not $expected"
 
 windows() { winepath -w "$1"; }
 /usr/bin/python3 "$(dirname "$0")/compare-renders" --make-input "$place/in put.wav"

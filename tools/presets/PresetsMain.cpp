@@ -1,10 +1,11 @@
 // quillmere-presets: writes the factory presets as preset files for VST3 and LV2 hosts, from the
 // data built into it, by running the built plug-in and Quillmere's own processor, so that the
 // state in each file is what the plug-in saves.
-#include "FactoryPresets.h"
 #include "PluginHost.h"
 #include "PluginSettings.h"
 #include "RenderError.h"
+#include "preferences/Vst3PresetFile.h"
+#include "resources/FactoryPresets.h"
 
 #include <juce_events/juce_events.h>
 
@@ -35,26 +36,29 @@ void createFolder(const juce::File& folder)
                           ": check that its parent is writable");
 }
 
-/** A processor of our own holding the preset's ten values. */
+/** A processor of our own holding the preset's values, with the preset current under its name,
+    so that its state names it: a host that loads the file shows the preset in the editor's menu. */
 std::unique_ptr<PluginSettings> settingsOf(const FactoryPresets::Preset& preset)
 {
     auto settings = std::make_unique<PluginSettings>();
     for (const auto& [name, value] : preset.settings)
         settings->assign(name, value);
+    auto& processor = settings->processor();
+    processor.getInstanceStorage()->currentPreset.loaded(juce::String(preset.name),
+                                                         processor.normalisedValues());
     return settings;
 }
 
-/** The hosted plug-in's parameters given the values of ours, one block processed so that its
-    processor holds them too. */
-void setHostedValues(juce::AudioPluginInstance& hosted, PluginSettings& settings)
+/** The preset file the hosted plug-in writes once it holds our processor's state. */
+juce::MemoryBlock hostedPresetFile(juce::AudioPluginInstance& hosted, PluginSettings& settings,
+                                   const std::string& name)
 {
-    for (auto* parameter : settings.processor().getParameters())
-        PluginHost::parameter(hosted, parameter->getName(100)).setValue(parameter->getValue());
-    juce::AudioBuffer<float> silence(
-        std::max(hosted.getTotalNumInputChannels(), hosted.getTotalNumOutputChannels()), blockSize);
-    silence.clear();
-    juce::MidiBuffer midi;
-    hosted.processBlock(silence, midi);
+    juce::MemoryBlock state;
+    settings.processor().getStateInformation(state);
+    if (!PluginHost::loadVst3Preset(
+            hosted, Vst3PresetFile::write(state, Vst3PresetFile::quillmereClassId())))
+        throw RenderError("the plug-in refuses the state of \"" + name + "\"");
+    return PluginHost::vst3Preset(hosted);
 }
 
 /** Loads the file into the hosted plug-in as a host would, and checks that it gives the values
@@ -86,8 +90,7 @@ void writeVst3Presets(const juce::File& bundle, const juce::File& folder)
     for (const auto& preset : FactoryPresets::all())
     {
         auto settings = settingsOf(preset);
-        setHostedValues(*hosted, *settings);
-        const auto file = PluginHost::vst3Preset(*hosted);
+        const auto file = hostedPresetFile(*hosted, *settings, preset.name);
         if (file.isEmpty())
             throw RenderError("the plug-in wrote no preset file for \"" + preset.name + "\"");
         checkVst3Preset(*checker, file, *settings, preset.name);

@@ -2,7 +2,6 @@
 
 #include "RenderError.h"
 
-#include "dsp/engine/NoteValues.h"
 #include "processor/Parameters.h"
 
 #include <cmath>
@@ -27,35 +26,6 @@ juce::String numberText(float value)
     return juce::String(value, 5).trimCharactersAtEnd("0").trimCharactersAtEnd(".");
 }
 
-std::optional<float> textValue(const juce::RangedAudioParameter& parameter,
-                               const juce::String& text)
-{
-    const auto name = parameter.getName(100);
-    if (name == ParameterIDs::shiftStyle)
-        for (size_t index = 0; index < shiftStyleNames.size(); ++index)
-            if (text.equalsIgnoreCase(shiftStyleNames[index]))
-                return static_cast<float>(index);
-
-    // A note by its name ("1/8D", "1/8." or "1/4T"); a plain index is read as a number.
-    if (name == ParameterIDs::note)
-        for (size_t index = 0; index < noteValues.size(); ++index)
-            if (text.replaceCharacter('.', 'D').equalsIgnoreCase(noteValues[index].name))
-                return static_cast<float>(index);
-
-    if (name == ParameterIDs::shiftPath)
-        for (const auto on : {false, true})
-            if (text.equalsIgnoreCase(shiftPathToText(on, 0)))
-                return on ? 1.0f : 0.0f;
-
-    if (dynamic_cast<const juce::AudioParameterBool*>(&parameter) != nullptr)
-    {
-        if (text.equalsIgnoreCase("on") || text.equalsIgnoreCase("true"))
-            return 1.0f;
-        if (text.equalsIgnoreCase("off") || text.equalsIgnoreCase("false"))
-            return 0.0f;
-    }
-    return {};
-}
 } // namespace
 
 PluginSettings::PluginSettings() = default;
@@ -104,19 +74,12 @@ void PluginSettings::assign(const juce::String& name, const juce::String& text)
 {
     auto& parameter = parameterNamed(name);
     const auto trimmed = text.trim();
-    auto value = textValue(parameter, trimmed);
-
+    const auto value = valueOfText(parameter, trimmed);
     if (!value)
-    {
-        char* end = nullptr;
-        const auto number = std::strtod(trimmed.toRawUTF8(), &end);
-        if (trimmed.isEmpty() || *end != '\0' || !std::isfinite(number))
-            throw RenderError("\"" + text.toStdString() + "\" is not a value of \"" +
-                                  parameter.getName(100).toStdString() +
-                                  "\": give a number or one of its value texts",
-                              2);
-        value = static_cast<float>(number);
-    }
+        throw RenderError("\"" + text.toStdString() + "\" is not a value of \"" +
+                              parameter.getName(100).toStdString() +
+                              "\": give a number or one of its value texts",
+                          2);
 
     const auto& range = parameter.getNormalisableRange();
     if (*value < range.start || *value > range.end)

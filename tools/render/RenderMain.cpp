@@ -1,10 +1,10 @@
 #include "AudioFiles.h"
-#include "FactoryPresets.h"
 #include "PluginSettings.h"
 #include "RenderError.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 #include "TimeFrequencyPlot.h"
+#include "resources/FactoryPresets.h"
 
 #include <juce_events/juce_events.h>
 

@@ -84,7 +84,7 @@ SectionEnd
 LangString DESC_Vst3 ${LANG_ENGLISH} "The plug-in, for VST3 hosts (Common Files\VST3)."
 LangString DESC_Standalone ${LANG_ENGLISH} "Quillmere as a program of its own, with a Start-menu shortcut."
 LangString DESC_Renderer ${LANG_ENGLISH} "quillmere-render, which runs Quillmere over sound files."
-LangString DESC_Presets ${LANG_ENGLISH} "Twenty factory presets, where VST3 hosts find them."
+LangString DESC_Presets ${LANG_ENGLISH} "The factory presets, where VST3 hosts find them."
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
     !insertmacro MUI_DESCRIPTION_TEXT ${SecVst3} $(DESC_Vst3)
     !insertmacro MUI_DESCRIPTION_TEXT ${SecStandalone} $(DESC_Standalone)

@@ -1,4 +1,4 @@
-#include "FactoryPresets.h"
+#include "resources/FactoryPresets.h"
 
 #include <nlohmann/json.hpp>
 
