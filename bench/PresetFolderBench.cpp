@@ -28,8 +28,8 @@ void readTheFolder(benchmark::State& state)
         library.refresh();
         benchmark::DoNotOptimize(library.getEntries().size());
     }
-    state.counters["presets"] = static_cast<double>(library.getEntries().size() -
-                                                    static_cast<size_t>(library.getNumFactoryPresets()));
+    state.counters["presets"] = static_cast<double>(
+        library.getEntries().size() - static_cast<size_t>(library.getNumFactoryPresets()));
     folder.deleteRecursively();
 }
 BENCHMARK(readTheFolder)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);

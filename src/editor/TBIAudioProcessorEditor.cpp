@@ -378,42 +378,53 @@ void TBIAudioProcessorEditor::toggleTempoSync()
     followTempoSync();
 }
 
-void TBIAudioProcessorEditor::askOwnTempo()
+void TBIAudioProcessorEditor::askForText(const juce::String& title, const juce::String& message,
+                                         const juce::String& text, const juce::String& okText,
+                                         std::function<void(const juce::String&)> done)
 {
-    tempoDialog = std::make_unique<juce::AlertWindow>(
-        "Tempo", "The tempo synced echoes follow, in beats a minute (20 to 999).",
-        juce::MessageBoxIconType::NoIcon, this);
-    const auto tempo = audioProcessor.getFallbackTempo();
-    tempoDialog->addTextEditor(
-        "tempo", juce::String(tempo, 2).trimCharactersAtEnd("0").trimCharactersAtEnd("."), "Tempo");
-    tempoDialog->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    tempoDialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    tempoDialog->enterModalState(
+    textDialog =
+        std::make_unique<juce::AlertWindow>(title, message, juce::MessageBoxIconType::NoIcon, this);
+    textDialog->addTextEditor("text", text, title);
+    textDialog->addButton(okText, 1, juce::KeyPress(juce::KeyPress::returnKey));
+    textDialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    textDialog->enterModalState(
         true, juce::ModalCallbackFunction::create(
-                  [editor = SafePointer<TBIAudioProcessorEditor>(this)](int result)
+                  [editor = SafePointer<TBIAudioProcessorEditor>(this),
+                   done = std::move(done)](int result)
                   {
-                      if (editor == nullptr || editor->tempoDialog == nullptr)
+                      if (editor == nullptr || editor->textDialog == nullptr)
                           return;
-                      const auto text = editor->tempoDialog->getTextEditorContents("tempo").trim();
-                      editor->tempoDialog.reset();
-                      if (result != 1)
-                          return;
-                      if (text.containsOnly("0123456789.") && text.containsAnyOf("0123456789"))
-                          editor->setOwnTempo(text.getDoubleValue());
-                      else
-                          juce::AlertWindow::showMessageBoxAsync(
-                              juce::MessageBoxIconType::WarningIcon, "Tempo",
-                              "\"" + text +
-                                  "\" is no tempo, so the tempo stays as it was. Type the beats a "
-                                  "minute as a number, such as 120 or 137.5.",
-                              "OK", editor);
+                      const auto typed = editor->textDialog->getTextEditorContents("text");
+                      editor->textDialog.reset();
+                      if (result == 1)
+                          done(typed);
                   }));
-    // Typing replaces the tempo shown.
-    if (auto* field = tempoDialog->getTextEditor("tempo"))
+    // Typing replaces the text shown.
+    if (auto* field = textDialog->getTextEditor("text"))
     {
         field->grabKeyboardFocus();
         field->selectAll();
     }
+}
+
+void TBIAudioProcessorEditor::askOwnTempo()
+{
+    const auto tempo = juce::String(audioProcessor.getFallbackTempo(), 2)
+                           .trimCharactersAtEnd("0")
+                           .trimCharactersAtEnd(".");
+    askForText(
+        "Tempo", "The tempo synced echoes follow, in beats a minute (20 to 999).", tempo, "OK",
+        [this](const juce::String& typed)
+        {
+            const auto text = typed.trim();
+            if (text.containsOnly("0123456789.") && text.containsAnyOf("0123456789"))
+                setOwnTempo(text.getDoubleValue());
+            else
+                tellFailure("Tempo", "\"" + text +
+                                         "\" is no tempo, so the tempo stays as it was. Type "
+                                         "the beats a minute as a number, such as 120 or "
+                                         "137.5.");
+        });
 }
 
 EditorMenu::Settings TBIAudioProcessorEditor::menuSettings()
@@ -461,48 +472,31 @@ void TBIAudioProcessorEditor::afterPresetLoad(const juce::String& failure)
 
 void TBIAudioProcessorEditor::askPresetName()
 {
-    presetNameDialog = std::make_unique<juce::AlertWindow>(
-        "Save Preset", "A name for the preset, which every host and the standalone program list:",
-        juce::MessageBoxIconType::NoIcon, this);
     const auto index = presets.indexOfCurrent();
     const auto current = index >= 0 && !presets.getEntries()[static_cast<size_t>(index)].isFactory
                              ? presets.getEntries()[static_cast<size_t>(index)].name
                              : juce::String();
-    presetNameDialog->addTextEditor("name", current, "Name");
-    presetNameDialog->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    presetNameDialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    presetNameDialog->enterModalState(
-        true, juce::ModalCallbackFunction::create(
-                  [editor = SafePointer<TBIAudioProcessorEditor>(this)](int result)
-                  {
-                      if (editor == nullptr || editor->presetNameDialog == nullptr)
-                          return;
-                      const auto name = editor->presetNameDialog->getTextEditorContents("name");
-                      editor->presetNameDialog.reset();
-                      if (result != 1)
-                          return;
-                      if (const auto problem = editor->presets.nameProblem(name);
-                          problem.isNotEmpty())
-                          editor->tellFailure("Save Preset", problem + " The preset is not saved.");
-                      else if (editor->presets.existsAsUserPreset(name))
-                          juce::AlertWindow::showOkCancelBox(
-                              juce::MessageBoxIconType::QuestionIcon, "Save Preset",
-                              "A preset called \"" + name + "\" exists. Replace it?", "Replace",
-                              "Cancel", editor,
-                              juce::ModalCallbackFunction::create(
-                                  [editor, name](int replace)
-                                  {
-                                      if (editor != nullptr && replace == 1)
-                                          editor->savePreset(name);
-                                  }));
-                      else
-                          editor->savePreset(name);
-                  }));
-    if (auto* field = presetNameDialog->getTextEditor("name"))
-    {
-        field->grabKeyboardFocus();
-        field->selectAll();
-    }
+    askForText(
+        "Save Preset",
+        "A name for the preset, which every host and the standalone program list:", current, "Save",
+        [this](const juce::String& name)
+        {
+            if (const auto problem = presets.nameProblem(name); problem.isNotEmpty())
+                tellFailure("Save Preset", problem + " The preset is not saved.");
+            else if (presets.existsAsUserPreset(name))
+                juce::AlertWindow::showOkCancelBox(
+                    juce::MessageBoxIconType::QuestionIcon, "Save Preset",
+                    "A preset called \"" + name + "\" exists. Replace it?", "Replace", "Cancel",
+                    this,
+                    juce::ModalCallbackFunction::create(
+                        [editor = SafePointer<TBIAudioProcessorEditor>(this), name](int replace)
+                        {
+                            if (editor != nullptr && replace == 1)
+                                editor->savePreset(name);
+                        }));
+            else
+                savePreset(name);
+        });
 }
 
 void TBIAudioProcessorEditor::savePreset(const juce::String& name)

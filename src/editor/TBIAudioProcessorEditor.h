@@ -8,6 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -130,6 +131,12 @@ private:
     void followTempoSync();
     juce::String noteReadoutText(const juce::String& noteName) const;
     void toggleTempoSync();
+    /** A dialog titled title with message and one text field holding text, typed over, and the
+        buttons okText (Return) and "Cancel" (Escape); done receives the text when okText is
+        chosen, while the editor is there. */
+    void askForText(const juce::String& title, const juce::String& message,
+                    const juce::String& text, const juce::String& okText,
+                    std::function<void(const juce::String&)> done);
     /** Asks for the program's own tempo in a dialog. */
     void askOwnTempo();
     void afterPresetLoad(const juce::String& failure);
@@ -173,8 +180,7 @@ private:
     int sizeBeforeChoice = 100;
     juce::uint32 sizeCheckDeadline = 0;
     bool delayKnobSynced = false;
-    std::unique_ptr<juce::AlertWindow> tempoDialog;
-    std::unique_ptr<juce::AlertWindow> presetNameDialog;
+    std::unique_ptr<juce::AlertWindow> textDialog;
     PresetLibrary presets{audioProcessor};
     // A preset just loaded is named in the readout until then (juce::Time's millisecond counter).
     juce::uint32 presetNamedUntil = 0;

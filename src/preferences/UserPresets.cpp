@@ -65,10 +65,9 @@ juce::String UserPresets::nameProblem(const juce::String& name)
     if (name.endsWithChar('.'))
         return "A preset's name cannot end with a dot.";
     // Windows keeps these for devices, with any extension.
-    static const juce::StringArray devices{"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3",
-                                           "COM4", "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1",
-                                           "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8",
-                                           "LPT9"};
+    static const juce::StringArray devices{
+        "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+        "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
     if (devices.contains(name.upToFirstOccurrenceOf(".", false, false), true))
         return "\"" + name + "\" names a device on Windows: choose another name.";
     return {};
@@ -103,6 +102,6 @@ juce::String UserPresets::remove(const Entry& preset) const
 {
     if (!preset.file.existsAsFile() || preset.file.deleteFile())
         return {};
-    return "Could not delete the preset \"" + preset.name + "\" (" +
-           preset.file.getFullPathName() + "): check that its folder can be written to.";
+    return "Could not delete the preset \"" + preset.name + "\" (" + preset.file.getFullPathName() +
+           "): check that its folder can be written to.";
 }

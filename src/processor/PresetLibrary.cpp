@@ -36,11 +36,12 @@ void PresetLibrary::refresh()
         entries.push_back({juce::String(preset.name), true, {}});
     numFactory = static_cast<int>(entries.size());
 
-    const auto listing =
-        userPresets.list([this](const juce::MemoryBlock& state)
-                         { return processor.valuesOfState(state.getData(),
-                                                          static_cast<int>(state.getSize()))
-                               .has_value(); });
+    const auto listing = userPresets.list(
+        [this](const juce::MemoryBlock& state)
+        {
+            return processor.valuesOfState(state.getData(), static_cast<int>(state.getSize()))
+                .has_value();
+        });
     for (const auto& preset : listing.presets)
         entries.push_back({preset.name, false, preset.file});
     unreadable = listing.unreadable;
@@ -80,8 +81,7 @@ juce::String PresetLibrary::load(int index)
         state ? processor.valuesOfState(state->getData(), static_cast<int>(state->getSize()))
               : std::nullopt;
     if (!values)
-        return "Could not read the preset \"" + entry.name + "\" (" +
-               entry.file.getFullPathName() +
+        return "Could not read the preset \"" + entry.name + "\" (" + entry.file.getFullPathName() +
                "): it is gone or damaged. The settings are unchanged.";
     processor.loadPreset(entry.name, *values);
     return {};

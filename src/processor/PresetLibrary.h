@@ -9,8 +9,9 @@
 class TBIAudioProcessor;
 
 /** Every preset the editor offers: the factory presets built into the plug-in, then the user's
-    own from their folder, read by refresh() (the list is empty before). Loading one sets the processor's parameters
-    as the user's own turns would and makes it the current preset. Message thread. */
+    own from their folder, read by refresh() (the list is empty before). Loading one sets the
+   processor's parameters as the user's own turns would and makes it the current preset. Message
+   thread. */
 class PresetLibrary
 {
 public:

@@ -103,8 +103,8 @@ TEST_F(Presets, ChoosingOneSetsEveryParameterInAGestureAndNamesItForAMoment)
     for (int index = 0; index < processor.getParameters().size(); ++index)
     {
         expected.push_back("begin " + juce::String(index));
-        const auto changes = std::count(host.events.begin(), host.events.end(),
-                                        "value " + juce::String(index));
+        const auto changes =
+            std::count(host.events.begin(), host.events.end(), "value " + juce::String(index));
         for (long n = 0; n < changes; ++n)
             expected.push_back("value " + juce::String(index));
         expected.push_back("end " + juce::String(index));
@@ -241,8 +241,8 @@ TEST_F(Presets, TheNameAndTheChangeMarkSurviveTheProject)
     juce::MemoryBlock changed;
     processor.getStateInformation(changed);
 
-    for (const auto& [state, isChanged] : {std::make_pair(unchanged, false),
-                                           std::make_pair(changed, true)})
+    for (const auto& [state, isChanged] :
+         {std::make_pair(unchanged, false), std::make_pair(changed, true)})
     {
         TBIAudioProcessor reopened;
         reopened.setStateInformation(state.getData(), static_cast<int>(state.getSize()));

@@ -60,8 +60,8 @@ TEST(Vst3PresetFile, ADamagedFileIsNoPreset)
         std::memcpy(copy.begin() + at, &little, sizeof little);
         return copy;
     };
-    const auto list = static_cast<size_t>(juce::ByteOrder::littleEndianInt64(
-        static_cast<const char*>(good.getData()) + listOffset));
+    const auto list = static_cast<size_t>(
+        juce::ByteOrder::littleEndianInt64(static_cast<const char*>(good.getData()) + listOffset));
     const struct
     {
         const char* what;
@@ -79,9 +79,9 @@ TEST(Vst3PresetFile, ADamagedFileIsNoPreset)
 
 TEST(UserPresetsNames, NamesThatAFileCannotHoldAreRefusedWithAReason)
 {
-    const char* const refused[] = {"",      "   ",   " lead",    "lead ", "a/b",   "a\\b",
-                                   "a:b",   "why?",  "star*",    "<x>",   "q\"uote", "pipe|",
-                                   "dots.", "CON",   "nul.txt",  "com1"};
+    const char* const refused[] = {"",      "   ",  " lead",   "lead ", "a/b",     "a\\b",
+                                   "a:b",   "why?", "star*",   "<x>",   "q\"uote", "pipe|",
+                                   "dots.", "CON",  "nul.txt", "com1"};
     for (const auto* name : refused)
         EXPECT_TRUE(UserPresets::nameProblem(juce::String::fromUTF8(name)).isNotEmpty()) << name;
     EXPECT_TRUE(UserPresets::nameProblem(juce::String::repeatedString("x", 201)).isNotEmpty());
@@ -114,8 +114,9 @@ TEST_F(UserPresetsTest, ListsTheReadablePresetsByNameAndCountsTheRest)
     std::vector<juce::String> names;
     for (const auto& preset : listing.presets)
         names.push_back(preset.name);
-    EXPECT_EQ(names, (std::vector<juce::String>{"Alpha", "beta", "gamma",
-                                                 juce::String::fromUTF8("\xc3\xa9t\xc3\xa9 \xcf\x88")}));
+    EXPECT_EQ(names,
+              (std::vector<juce::String>{"Alpha", "beta", "gamma",
+                                         juce::String::fromUTF8("\xc3\xa9t\xc3\xa9 \xcf\x88")}));
     EXPECT_EQ(listing.unreadable, 4);
 
     const auto rejected = presets.list([](const juce::MemoryBlock&) { return false; });
