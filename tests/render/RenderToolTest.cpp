@@ -233,6 +233,9 @@ TEST_F(RenderTool, SyncedEchoesKeepTheTempoOfBpmInEveryHost)
     EXPECT_NE(run({"--bpm", "12", input.getFullPathName(), file("x.wav").getFullPathName()})
                   .output.indexOf("--bpm needs a tempo from 20 to 999"),
               -1);
+    const auto listed = run({"--set", "Note=1/4T", "--list-parameters"}).output;
+    EXPECT_TRUE(listed.contains("Tempo Sync    Off or On") && listed.contains("now 1/4T"))
+        << listed;
 }
 
 // With --stereo a mono file comes out as the stereo echoes that a stereo file holding the same
