@@ -55,11 +55,7 @@ juce::PopupMenu EditorMenu::build(juce::LookAndFeel& lookAndFeel, const Settings
     menu.addSeparator();
     menu.addItem(tempoSyncItem, "Sync Echoes to Tempo", true, settings.tempoSynced);
     if (settings.ownTempo > 0.0)
-        menu.addItem(ownTempoItem, "Tempo: " +
-                                       juce::String(settings.ownTempo, 2)
-                                           .trimCharactersAtEnd("0")
-                                           .trimCharactersAtEnd(".") +
-                                       " BPM...");
+        menu.addItem(ownTempoItem, "Tempo: " + tempoText(settings.ownTempo) + " BPM...");
     menu.addSeparator();
     menu.addSubMenu("Size", sizes);
     menu.addSubMenu("Software We Use", credits);
@@ -166,6 +162,11 @@ void EditorMenu::perform(int itemId) const
             handlers.choosePreset(itemId - firstPresetItem);
         break;
     }
+}
+
+juce::String EditorMenu::tempoText(double beatsPerMinute)
+{
+    return juce::String(beatsPerMinute, 2).trimCharactersAtEnd("0").trimCharactersAtEnd(".");
 }
 
 juce::URL EditorMenu::creditsPage(int itemId)

@@ -100,6 +100,9 @@ public:
     /** Carries out the chosen item; 0 (dismissed) and the inactive items do nothing. */
     void perform(int itemId) const;
 
+    /** A tempo as the menu and the tempo dialog show it: "120", "137.5". */
+    static juce::String tempoText(double beatsPerMinute);
+
     /** The web page of a credits item, or an empty URL for any other id. */
     static juce::URL creditsPage(int itemId);
 

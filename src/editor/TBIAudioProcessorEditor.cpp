@@ -409,9 +409,7 @@ void TBIAudioProcessorEditor::askForText(const juce::String& title, const juce::
 
 void TBIAudioProcessorEditor::askOwnTempo()
 {
-    const auto tempo = juce::String(audioProcessor.getFallbackTempo(), 2)
-                           .trimCharactersAtEnd("0")
-                           .trimCharactersAtEnd(".");
+    const auto tempo = EditorMenu::tempoText(audioProcessor.getFallbackTempo());
     askForText(
         "Tempo", "The tempo synced echoes follow, in beats a minute (20 to 999).", tempo, "OK",
         [this](const juce::String& typed)
@@ -466,7 +464,6 @@ void TBIAudioProcessorEditor::afterPresetLoad(const juce::String& failure)
     lastParamLabel->setText("PRESET", juce::dontSendNotification);
     lastValueLabel->setText(audioProcessor.getInstanceStorage()->currentPreset.getName(),
                             juce::dontSendNotification);
-    presetNamed = true;
     presetNamedUntil = juce::Time::getMillisecondCounter() + presetNameMilliseconds;
 }
 
@@ -549,11 +546,11 @@ void TBIAudioProcessorEditor::setOwnTempo(double beatsPerMinute)
 
 void TBIAudioProcessorEditor::refreshReadout()
 {
-    if (presetNamed)
+    if (presetNamedUntil != 0)
     {
         if (juce::Time::getMillisecondCounter() < presetNamedUntil)
             return;
-        presetNamed = false;
+        presetNamedUntil = 0;
         if (hoveredControl == nullptr)
         {
             lastParamLabel->setText({}, juce::dontSendNotification);

@@ -182,9 +182,9 @@ private:
     bool delayKnobSynced = false;
     std::unique_ptr<juce::AlertWindow> textDialog;
     PresetLibrary presets{audioProcessor};
-    // A preset just loaded is named in the readout until then (juce::Time's millisecond counter).
+    // A preset just loaded is named in the readout until then (juce::Time's millisecond counter);
+    // 0 while none is.
     juce::uint32 presetNamedUntil = 0;
-    bool presetNamed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TBIAudioProcessorEditor)
 };

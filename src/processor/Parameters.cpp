@@ -20,6 +20,16 @@ int truncatedIndex(float value)
         return 0;
     return value < 8.0f ? static_cast<int>(value) : 8;
 }
+
+// The index of the note value that text names, in any letter case and with "." for "D".
+std::optional<int> noteNamed(const juce::String& text)
+{
+    const auto name = text.trim().replaceCharacter('.', 'D');
+    for (size_t index = 0; index < noteValues.size(); ++index)
+        if (name.equalsIgnoreCase(noteValues[index].name))
+            return static_cast<int>(index);
+    return {};
+}
 } // namespace
 
 juce::String countToText(float value, int)
@@ -46,12 +56,11 @@ juce::String noteToText(float value, int)
 
 float textToNote(const juce::String& text)
 {
-    const auto name = text.trim().toUpperCase().replaceCharacter('.', 'D');
-    for (size_t index = 0; index < noteValues.size(); ++index)
-        if (name == noteValues[index].name)
-            return static_cast<float>(index);
-    if (name.containsOnly("0123456789") && name.isNotEmpty())
-        return static_cast<float>(noteIndexOf(name.getFloatValue()));
+    if (const auto index = noteNamed(text))
+        return static_cast<float>(*index);
+    const auto trimmed = text.trim();
+    if (trimmed.containsOnly("0123456789") && trimmed.isNotEmpty())
+        return static_cast<float>(noteIndexOf(trimmed.getFloatValue()));
     return static_cast<float>(defaultNoteIndex);
 }
 
@@ -66,9 +75,8 @@ std::optional<float> valueOfText(const juce::RangedAudioParameter& parameter,
                 return static_cast<float>(index);
 
     if (name == ParameterIDs::note)
-        for (size_t index = 0; index < noteValues.size(); ++index)
-            if (trimmed.replaceCharacter('.', 'D').equalsIgnoreCase(noteValues[index].name))
-                return static_cast<float>(index);
+        if (const auto index = noteNamed(trimmed))
+            return static_cast<float>(*index);
 
     if (name == ParameterIDs::shiftPath)
         for (const auto on : {false, true})

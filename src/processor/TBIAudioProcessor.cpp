@@ -123,7 +123,7 @@ TBIAudioProcessor::TBIAudioProcessor(EnginePath enginePath)
                                                            id::postLimiter, true));
     addParameter(tempoSyncParam =
                      new AudioParameterBool(ParameterID{id::tempoSync, 0}, id::tempoSync, false));
-    // Whole steps, so that hosts offer the note values as a list and automate from one to the next.
+    // Whole steps: the knob, the host's automation and randomize move from one note to the next.
     addParameter(
         noteParam = new AudioParameterFloat(
             ParameterID{id::note, 0}, id::note,
@@ -478,11 +478,14 @@ void TBIAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 
 void TBIAudioProcessor::loadPreset(const juce::String& name, const std::vector<float>& values)
 {
+    // The parameters valuesOfState gives a value, in the same order.
     size_t index = 0;
     for (auto* parameter : getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
-        if (ranged == nullptr || index >= values.size())
+        const auto stored = dynamic_cast<juce::AudioParameterFloat*>(parameter) != nullptr ||
+                            dynamic_cast<juce::AudioParameterBool*>(parameter) != nullptr;
+        if (!stored || index >= values.size())
             continue;
         ranged->beginChangeGesture();
         ranged->setValueNotifyingHost(ranged->convertTo0to1(values[index++]));
