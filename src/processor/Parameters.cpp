@@ -1,12 +1,15 @@
 #include "processor/Parameters.h"
 
+#include "processor/ParameterTable.h"
+
 #include "dsp/engine/NoteValues.h"
 
 #include <cmath>
 #include <cstdlib>
 
-const std::array<juce::String, 7> shiftStyleNames{"UP",   "DOWN",   "OUT",   "LITTLE",
-                                                  "STAR", "JUMBLE", "WANDER"};
+const std::array<juce::String, 7> shiftStyleNames{
+    shiftStyleTexts[0], shiftStyleTexts[1], shiftStyleTexts[2], shiftStyleTexts[3],
+    shiftStyleTexts[4], shiftStyleTexts[5], shiftStyleTexts[6]};
 
 const std::array<juce::String, 8> delayCountNames{"1", "2", "3", "4", "5", "6", "7", "8"};
 
@@ -40,7 +43,7 @@ juce::String countToText(float value, int)
 
 juce::String shiftPathToText(bool value, int)
 {
-    return value ? "FEEDBACK" : "INPUT";
+    return shiftPathTexts[value ? 1 : 0];
 }
 
 juce::String shiftStyleToText(float value, int)

@@ -2,34 +2,18 @@
 
 #include "editor/TBIAudioProcessorEditor.h"
 #include "preferences/Preferences.h"
+#include "processor/ParameterTable.h"
 #include "processor/Parameters.h"
+#include "processor/SavedState.h"
 
 #include "dsp/blocks/FAST.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstring>
-#include <string_view>
+#include <utility>
 
 namespace
 {
-// The saved state's element. The name is the one every saved project already holds, whatever it
-// says: a reader that asked for another would lose them all.
-constexpr const char* stateTag = "Orrery_XML";
-// Which release wrote a state, so that a later one can tell. Readers look up the parameters'
-// attributes by name and pass over this one, as over any they do not know.
-constexpr const char* versionAttribute = "Quillmere_Version";
-// The preset the values came from, and whether any has changed since it loaded; absent when they
-// come from none.
-constexpr const char* presetAttribute = "Quillmere_Preset";
-constexpr const char* presetChangedAttribute = "Quillmere_Preset_Changed";
-
-juce::String attributeName(const juce::AudioProcessorParameter& parameter)
-{
-    return parameter.getName(50).replaceCharacter(' ', '_');
-}
-
 // A host may send any float as a normalised value, and JUCE's parameters keep a NaN as they get
 // it. Every reader takes NaN as the bottom of the range, so the engine's conversions to whole
 // samples, taps and styles, and the saved state, always see a number inside the range.
@@ -39,45 +23,10 @@ float valueOf(const juce::AudioParameterFloat& parameter)
     return std::isnan(value) ? parameter.range.start : value;
 }
 
-// JUCE's XML reader has three faults that a damaged project could reach: it steps over a
-// multi-byte sequence by its first byte alone, so text that is not valid UTF-8 makes it read past
-// the end of the text; a processing instruction ("<?...?>") followed by text inside an element
-// makes it loop for ever; and a character reference ("&#" and digits) that the end of the text
-// cuts off makes it step over the end of the text. A saved state holds none of these (its only
-// instruction is the declaration before the element, and JUCE closes every reference it writes), so
-// such text is unreadable. The reader itself refuses text of length 0 or less.
-bool isSafeForTheXmlReader(const char* text, int length)
+juce::NormalisableRange<float> rangeOf(const ParameterInfo& parameter)
 {
-    if (length <= 0)
-        return true;
-    if (!juce::CharPointer_UTF8::isValidString(text, length))
-        return false;
-
-    // The reader's text ends at the first zero byte, whatever the stored length says.
-    auto view = std::string_view(text, static_cast<size_t>(length));
-    view = view.substr(0, view.find('\0'));
-    for (auto reference = view.find("&#"); reference != std::string_view::npos;
-         reference = view.find("&#", reference + 2))
-    {
-        auto end = reference + 2;
-        if (end < view.size() && (view[end] == 'x' || view[end] == 'X'))
-            ++end;
-        while (end < view.size() && std::isxdigit(static_cast<unsigned char>(view[end])) != 0)
-            ++end;
-        if (end == view.size())
-            return false;
-    }
-
-    for (auto open = view.find('<'); open != std::string_view::npos;
-         open = view.find('<', open + 1))
-    {
-        const auto next = open + 1 < view.size() ? view[open + 1] : '\0';
-        if (next != '?' && next != '!')
-            return view.find("<?", open) == std::string_view::npos;
-    }
-    return true;
+    return {parameter.minimum, parameter.maximum, parameter.step};
 }
-
 } // namespace
 
 //==============================================================================
@@ -92,46 +41,43 @@ TBIAudioProcessor::TBIAudioProcessor(EnginePath enginePath)
     using juce::AudioParameterBoolAttributes;
     using juce::AudioParameterFloat;
     using juce::AudioParameterFloatAttributes;
-    using juce::NormalisableRange;
     using juce::ParameterID;
-    namespace id = ParameterIDs;
+    namespace index = ParameterIndex;
 
-    addParameter(
-        dryParam = new AudioParameterFloat(ParameterID{id::dry, 0}, id::dry, -18.0f, 3.0f, -3.0f));
-    addParameter(
-        wetParam = new AudioParameterFloat(ParameterID{id::wet, 0}, id::wet, -18.0f, 3.0f, -3.0f));
-    addParameter(countParam = new AudioParameterFloat(
-                     ParameterID{id::count, 0}, id::count, NormalisableRange<float>(1.0f, 8.0f),
-                     4.0f,
+    const auto floatParameter = [](size_t i, AudioParameterFloatAttributes attributes = {})
+    {
+        const auto& info = parameterTable[i];
+        return new AudioParameterFloat(ParameterID{info.name, 0}, info.name, rangeOf(info),
+                                       info.defaultValue, std::move(attributes));
+    };
+    const auto boolParameter = [](size_t i, AudioParameterBoolAttributes attributes = {})
+    {
+        const auto& info = parameterTable[i];
+        return new AudioParameterBool(ParameterID{info.name, 0}, info.name,
+                                      info.defaultValue != 0.0f, std::move(attributes));
+    };
+
+    addParameter(dryParam = floatParameter(index::dry));
+    addParameter(wetParam = floatParameter(index::wet));
+    addParameter(countParam = floatParameter(
+                     index::count,
                      AudioParameterFloatAttributes().withStringFromValueFunction(countToText)));
-    addParameter(delayParam = new AudioParameterFloat(ParameterID{id::delay, 0}, id::delay, 10.0f,
-                                                      250.0f, 50.0f));
-    addParameter(timeSpreadParam = new AudioParameterFloat(
-                     ParameterID{id::timeSpread, 0}, id::timeSpread, 0.125f, 1.61803f, 1.61803f));
-    addParameter(feedbackParam = new AudioParameterFloat(ParameterID{id::feedback, 0}, id::feedback,
-                                                         0.0f, 100.0f, 50.0f));
-    addParameter(shiftPathParam = new AudioParameterBool(
-                     ParameterID{id::shiftPath, 0}, id::shiftPath, true,
+    addParameter(delayParam = floatParameter(index::delay));
+    addParameter(timeSpreadParam = floatParameter(index::timeSpread));
+    addParameter(feedbackParam = floatParameter(index::feedback));
+    addParameter(shiftPathParam = boolParameter(
+                     index::shiftPath,
                      AudioParameterBoolAttributes().withStringFromValueFunction(shiftPathToText)));
-    addParameter(shiftParam = new AudioParameterFloat(ParameterID{id::shift, 0}, id::shift, 0.0f,
-                                                      666.0f, 333.0f));
-    addParameter(
-        shiftStyleParam = new AudioParameterFloat(
-            ParameterID{id::shiftStyle, 0}, id::shiftStyle, NormalisableRange<float>(0.0f, 6.0f),
-            2.0f, AudioParameterFloatAttributes().withStringFromValueFunction(shiftStyleToText)));
-    addParameter(postLimiterParam = new AudioParameterBool(ParameterID{id::postLimiter, 0},
-                                                           id::postLimiter, true));
-    addParameter(tempoSyncParam =
-                     new AudioParameterBool(ParameterID{id::tempoSync, 0}, id::tempoSync, false));
-    // Whole steps: the knob, the host's automation and randomize move from one note to the next.
-    addParameter(
-        noteParam = new AudioParameterFloat(
-            ParameterID{id::note, 0}, id::note,
-            NormalisableRange<float>(0.0f, static_cast<float>(noteValues.size() - 1), 1.0f),
-            static_cast<float>(defaultNoteIndex),
-            AudioParameterFloatAttributes()
-                .withStringFromValueFunction(noteToText)
-                .withValueFromStringFunction(textToNote)));
+    addParameter(shiftParam = floatParameter(index::shift));
+    addParameter(shiftStyleParam = floatParameter(
+                     index::shiftStyle, AudioParameterFloatAttributes().withStringFromValueFunction(
+                                            shiftStyleToText)));
+    addParameter(postLimiterParam = boolParameter(index::postLimiter));
+    addParameter(tempoSyncParam = boolParameter(index::tempoSync));
+    addParameter(noteParam =
+                     floatParameter(index::note, AudioParameterFloatAttributes()
+                                                     .withStringFromValueFunction(noteToText)
+                                                     .withValueFromStringFunction(textToNote)));
 
     // The standalone program has no host to give a tempo; it starts with the one last set.
     if (int hundredths = 0;
@@ -382,98 +328,43 @@ bool TBIAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 //==============================================================================
 void TBIAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    juce::XmlElement xml(stateTag);
+    SavedState state;
     for (auto* parameter : getParameters())
     {
-        const auto name = attributeName(*parameter);
         if (auto* f = dynamic_cast<juce::AudioParameterFloat*>(parameter))
-            xml.setAttribute(name, static_cast<double>(valueOf(*f)));
+            state.values.push_back(valueOf(*f));
         else if (auto* b = dynamic_cast<juce::AudioParameterBool*>(parameter))
-            xml.setAttribute(name, b->get() ? 1 : 0);
+            state.values.push_back(b->get() ? 1.0f : 0.0f);
     }
-    xml.setAttribute(versionAttribute, QUILLMERE_VERSION);
     const auto& preset = instanceStorage->currentPreset;
-    if (const auto presetName = preset.getName(); presetName.isNotEmpty())
-    {
-        xml.setAttribute(presetAttribute, presetName);
-        xml.setAttribute(presetChangedAttribute, preset.isModified(normalisedValues()) ? 1 : 0);
-    }
-    destData.reset();
-    copyXmlToBinary(xml, destData);
-}
-
-std::unique_ptr<juce::XmlElement> TBIAudioProcessor::readState(const void* data,
-                                                               int sizeInBytes) const
-{
-    if (data == nullptr || sizeInBytes <= 8)
-        return {};
-
-    const auto* bytes = static_cast<const char*>(data);
-    const auto storedLength = static_cast<int>(juce::ByteOrder::littleEndianInt(bytes + 4));
-    if (!isSafeForTheXmlReader(bytes + 8, juce::jmin(sizeInBytes - 8, storedLength)))
-        return {};
-
-    auto xml = getXmlFromBinary(data, sizeInBytes);
-    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(stateTag))
-        return {};
-    return xml;
-}
-
-std::vector<float> TBIAudioProcessor::valuesOfState(const juce::XmlElement& xml) const
-{
-    std::vector<float> values;
-    for (auto* parameter : getParameters())
-    {
-        const auto name = attributeName(*parameter);
-        const auto present = xml.hasAttribute(name);
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
-        if (ranged == nullptr)
-            continue;
-        const auto defaultValue = ranged->convertFrom0to1(ranged->getDefaultValue());
-
-        if (auto* f = dynamic_cast<juce::AudioParameterFloat*>(parameter))
-        {
-            auto value = present ? xml.getDoubleAttribute(name) : static_cast<double>(defaultValue);
-            // Text that is no number reads as 0; clamping in double keeps huge values finite.
-            if (std::isnan(value))
-                value = 0.0;
-            const auto& range = f->range;
-            values.push_back(static_cast<float>(juce::jlimit(
-                static_cast<double>(range.start), static_cast<double>(range.end), value)));
-        }
-        else if (dynamic_cast<juce::AudioParameterBool*>(parameter) != nullptr)
-            values.push_back(xml.getIntAttribute(name, defaultValue != 0.0f ? 1 : 0) != 0 ? 1.0f
-                                                                                          : 0.0f);
-    }
-    return values;
+    state.preset = preset.getName();
+    state.presetChanged = state.preset.isNotEmpty() && preset.isModified(normalisedValues());
+    state.write(destData);
 }
 
 std::optional<std::vector<float>> TBIAudioProcessor::valuesOfState(const void* data,
                                                                    int sizeInBytes) const
 {
-    if (const auto xml = readState(data, sizeInBytes))
-        return valuesOfState(*xml);
+    if (auto state = SavedState::read(data, sizeInBytes))
+        return std::move(state->values);
     return {};
 }
 
 void TBIAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto xml = readState(data, sizeInBytes);
-    if (xml == nullptr)
+    const auto state = SavedState::read(data, sizeInBytes);
+    if (!state)
         return;
 
-    const auto values = valuesOfState(*xml);
     size_t index = 0;
     for (auto* parameter : getParameters())
     {
         if (auto* f = dynamic_cast<juce::AudioParameterFloat*>(parameter))
-            *f = values[index++];
+            *f = state->values[index++];
         else if (auto* b = dynamic_cast<juce::AudioParameterBool*>(parameter))
-            *b = values[index++] != 0.0f;
+            *b = state->values[index++] != 0.0f;
     }
-    instanceStorage->currentPreset.restore(xml->getStringAttribute(presetAttribute),
-                                           xml->getIntAttribute(presetChangedAttribute) != 0,
-                                           normalisedValues());
+    instanceStorage->currentPreset.restore(state->preset, state->presetChanged, normalisedValues());
 }
 
 void TBIAudioProcessor::loadPreset(const juce::String& name, const std::vector<float>& values)

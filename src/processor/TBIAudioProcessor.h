@@ -122,9 +122,6 @@ private:
     void randomizeParameters();
     void updateLatencyForLimiter();
     void followTempo();
-    /** The element of a state that setStateInformation reads, or null. */
-    std::unique_ptr<juce::XmlElement> readState(const void* data, int sizeInBytes) const;
-    std::vector<float> valuesOfState(const juce::XmlElement& state) const;
 
     std::shared_ptr<InstanceStorage> instanceStorage;
     std::random_device randomDevice;

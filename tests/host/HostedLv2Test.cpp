@@ -24,7 +24,7 @@ TEST(HostedLv2, PublishesAnAbsoluteUriAndTheSameIdentityAsTheVst3)
     EXPECT_EQ(lv2.manufacturerName, vst3.manufacturerName);
 
     // JUCE's LV2 hosting does not read the release; the bundle's description carries it.
-    const auto description = lv2Bundle.getChildFile("dsp.ttl").loadFileAsString();
+    const auto description = lv2Bundle.getChildFile("Quillmere.ttl").loadFileAsString();
     EXPECT_TRUE(description.contains("doap:revision \"" + vst3.version + "\""));
 }
 
@@ -33,7 +33,7 @@ TEST(HostedLv2, LoadsAndListsTheParameters)
     const auto instance = PluginHost::load(lv2Bundle, 48000.0, 256);
     ASSERT_NE(instance, nullptr);
     // An installed copy (in ~/.lv2 or /usr/lib/lv2) would be refused rather than run in its place.
-    const auto binary = lv2Bundle.getChildFile("libQuillmere.so");
+    const auto binary = lv2Bundle.getChildFile("Quillmere.so");
     int quillmeres = 0;
     bool ranTheBundle = false;
     for (const auto& library : PluginHost::mappedLibraries())

@@ -2,10 +2,12 @@
 // tests/compatibility were written once by each release and are never regenerated: each loads,
 // through the plug-in as a host runs it, to the values recorded beside it.
 #include "PluginHost.h"
+#include "support/WhiteNoise.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace
@@ -43,15 +45,37 @@ juce::MemoryBlock contentsOf(const juce::File& file)
     return block;
 }
 
-/** A host's way of giving a saved state back to a fresh instance. JUCE's VST3 hosting shows the
-    plug-in's own value texts, its LV2 hosting numbers of its own. */
+/** A host's way of giving a saved state back to a fresh instance. JUCE's VST3 hosting reads the
+    plug-in's values back; the LV2's controls are ports, which only the host sets, so there the
+    sound tells the values. */
 struct SavedState
 {
     const char* what;
     const juce::File* bundle;
     std::function<bool(juce::AudioPluginInstance&)> restore;
-    bool showsTheTexts = true;
+    bool readsTheValues = true;
 };
+
+/** Half a second of noise and the echoes after it, in host-sized blocks: the sound tells every
+    value. */
+std::vector<float> render(juce::AudioPluginInstance& instance)
+{
+    const auto noise = whiteNoise(24000, 0.5f, 3);
+    std::vector<float> output;
+    juce::MidiBuffer midi;
+    for (size_t start = 0; start < 96000; start += 512)
+    {
+        juce::AudioBuffer<float> buffer(2, 512);
+        buffer.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            for (size_t i = start; i < std::min<size_t>(start + 512, noise.size()); ++i)
+                buffer.setSample(ch, static_cast<int>(i - start), noise[i]);
+        instance.processBlock(buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            output.insert(output.end(), buffer.getReadPointer(ch), buffer.getReadPointer(ch) + 512);
+    }
+    return output;
+}
 
 bool restoreHostState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
 {
@@ -148,6 +172,27 @@ TEST(SavedStates, WhatRelease100WroteLoadsToItsValues)
 #endif
     };
 
+    // Each sounds as its plug-in does with the recorded values set as a host sets them.
+    std::map<const juce::File*, std::vector<float>> sounds;
+    for (const auto* bundle : {
+             &vst3Bundle
+#if JUCE_PLUGINHOST_LV2
+                 ,
+                 &lv2Bundle
+#endif
+         })
+    {
+        const auto instance = PluginHost::load(*bundle, 48000.0, 512);
+        for (const auto& value : expected)
+            PluginHost::parameter(*instance, value.parameter)
+                .setValueNotifyingHost(static_cast<float>(value.normalised));
+        juce::AudioBuffer<float> buffer(2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        instance->processBlock(buffer, midi);
+        sounds[bundle] = render(*instance);
+    }
+
     for (const auto& state : states)
     {
         SCOPED_TRACE(state.what);
@@ -159,14 +204,13 @@ TEST(SavedStates, WhatRelease100WroteLoadsToItsValues)
         juce::MidiBuffer midi;
         instance->processBlock(buffer, midi);
 
-        for (const auto& value : expected)
-        {
-            auto& parameter = PluginHost::parameter(*instance, value.parameter);
-            if (state.showsTheTexts)
+        if (state.readsTheValues)
+            for (const auto& value : expected)
             {
+                auto& parameter = PluginHost::parameter(*instance, value.parameter);
                 EXPECT_EQ(parameter.getCurrentValueAsText(), value.text) << value.parameter;
+                EXPECT_NEAR(parameter.getValue(), value.normalised, 1.0e-6) << value.parameter;
             }
-            EXPECT_NEAR(parameter.getValue(), value.normalised, 1.0e-6) << value.parameter;
-        }
+        EXPECT_TRUE(render(*instance) == sounds[state.bundle]) << "sounds as with the values set";
     }
 }

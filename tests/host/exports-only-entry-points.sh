@@ -8,8 +8,8 @@ lv2=$2
 status=0
 check() {
     local bundle=$1 allowed=$2 library extra
-    library=$(find "$bundle" -name '*.so' | head -1)
-    [ -n "$library" ] || { echo "no shared library in $bundle"; status=1; return; }
+    library=$(find "$bundle" -name "${3:-*.so}" | head -1)
+    [ -n "$library" ] || { echo "no shared library ${3:-} in $bundle"; status=1; return; }
     extra=$(nm -D --defined-only --format=posix "$library" | awk '{ print $1 }' |
         grep -vxE "$allowed" || true)
     if [ -n "$extra" ]; then
@@ -19,6 +19,7 @@ check() {
     fi
 }
 check "$vst3" 'GetPluginFactory|ModuleEntry|ModuleExit'
-check "$lv2" 'lv2_descriptor|lv2ui_descriptor'
+check "$lv2" 'lv2_descriptor' Quillmere.so
+check "$lv2" 'lv2ui_descriptor' Quillmere_ui.so
 [ "$status" -eq 0 ] && echo "the plug-ins export only their entry points"
 exit "$status"

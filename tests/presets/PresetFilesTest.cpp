@@ -80,8 +80,7 @@ TEST(PresetFiles, TheLv2PresetBundleListsThePresetsAndEachSetsItsValues)
         const auto instance =
             PluginHost::load(folder.getChildFile(lv2Bundle.getFileName()), 48000.0, 512);
         instance->prepareToPlay(48000.0, 512);
-        // The wrapper's own "Default" program is listed too.
-        ASSERT_EQ(instance->getNumPrograms(), static_cast<int>(FactoryPresets::all().size()) + 1);
+        ASSERT_EQ(instance->getNumPrograms(), static_cast<int>(FactoryPresets::all().size()));
         int found = 0;
         for (int program = 0; program < instance->getNumPrograms(); ++program)
         {

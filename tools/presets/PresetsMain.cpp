@@ -5,6 +5,8 @@
 #include "PluginSettings.h"
 #include "RenderError.h"
 #include "preferences/Vst3PresetFile.h"
+#include "processor/ParameterTable.h"
+#include "processor/SavedState.h"
 #include "resources/FactoryPresets.h"
 
 #include <juce_events/juce_events.h>
@@ -14,8 +16,6 @@
 namespace
 {
 const juce::String pluginUri = "https://tallowbark.org/plugins/quillmere";
-// The key under which the LV2 wrapper keeps the processor's state, as JUCE's base64 text.
-const juce::String stateKey = pluginUri + ":StateString";
 const juce::String lv2BundleName = "Quillmere-presets.lv2";
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
@@ -118,14 +118,21 @@ juce::String turtleString(const juce::String& text)
     return "\"" + text.replace("\\", "\\\\").replace("\"", "\\\"") + "\"";
 }
 
+// Turtle decimals: enough digits for the float to read back as itself.
+juce::String turtleNumber(float value)
+{
+    auto text = juce::String(juce::String::formatted("%.9g", static_cast<double>(value)));
+    return text.containsAnyOf(".e") ? text : text + ".0";
+}
+
 /** A bundle of its own beside the plug-in's, which lilv-based hosts read from the same folders:
-    the manifest names the presets, presets.ttl holds their states. */
+    the manifest names the presets, presets.ttl holds each one's value for every control port (by
+    symbol), so that any host's preset menu, jalv and lv2apply can use them. */
 void writeLv2Presets(const juce::File& folder)
 {
     const juce::String prefixes = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                                   "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
-                                  "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-                                  "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n";
+                                  "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n";
     auto manifest = prefixes;
     auto presets = prefixes;
     for (const auto& preset : FactoryPresets::all())
@@ -133,11 +140,19 @@ void writeLv2Presets(const juce::File& folder)
         auto settings = settingsOf(preset);
         juce::MemoryBlock state;
         settings->processor().getStateInformation(state);
+        const auto values = SavedState::read(state.getData(), static_cast<int>(state.getSize()));
+        if (!values)
+            throw RenderError("the processor's state of \"" + preset.name +
+                              "\" does not read back");
         const auto head = "<" + uriOf(preset) + ">\n    a pset:Preset ;\n    lv2:appliesTo <" +
                           pluginUri + "> ;\n    rdfs:label " + turtleString(preset.name) + " ;\n";
         manifest << head << "    rdfs:seeAlso <presets.ttl> .\n\n";
-        presets << head << "    state:state [ <" << stateKey << "> "
-                << turtleString(state.toBase64Encoding()) << " ] .\n\n";
+        presets << head << "    lv2:port ";
+        for (size_t index = 0; index < parameterTable.size(); ++index)
+            presets << (index == 0 ? "[\n" : " , [\n") << "        lv2:symbol "
+                    << turtleString(parameterTable[index].symbol) << " ;\n        pset:value "
+                    << turtleNumber(values->values[index]) << "\n    ]";
+        presets << " .\n\n";
     }
 
     const auto bundle = folder.getChildFile(lv2BundleName);

@@ -79,13 +79,20 @@ void Renderer::prepareHosted(PluginSettings& settings,
                           " refuses a " + std::to_string(layout.getMainInputChannels()) +
                           "-channel layout");
 
-    // Hosts may list extra parameters of their own (bypass, program), so match by name.
+    // Prepared first: JUCE's LV2 hosting makes a new instance when it is prepared, and gives it
+    // the ports as the old one last ran with them, so a value set before would be lost.
+    hosted->prepareToPlay(sampleRate, options.blockSize);
+
+    // Hosts may list extra parameters of their own (bypass, program), so match by name. Only
+    // values moved from the default are sent, as the plug-in starts at its defaults: a default
+    // sent through JUCE's LV2 hosting would come back snapped to its parameter's step.
     for (auto* reference : settings.processor().getParameters())
     {
         try
         {
-            PluginHost::parameter(*hosted, reference->getName(100))
-                .setValueNotifyingHost(reference->getValue());
+            auto& parameter = PluginHost::parameter(*hosted, reference->getName(100));
+            if (reference->getValue() != reference->getDefaultValue())
+                parameter.setValueNotifyingHost(reference->getValue());
         }
         catch (const std::exception&)
         {
@@ -102,7 +109,6 @@ void Renderer::prepareHosted(PluginSettings& settings,
     // A hosted plug-in receives parameter values with the next processed block. One block of
     // silence delivers them; preparing again then starts the engine from rest with those values
     // and the latency that goes with them, which reaches the host asynchronously.
-    hosted->prepareToPlay(sampleRate, options.blockSize);
     juce::AudioBuffer<float> silence(outputChannels, options.blockSize);
     silence.clear();
     juce::MidiBuffer midi;

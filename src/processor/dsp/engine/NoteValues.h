@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 /** A note value the synced taps are spaced by: its length in quarter notes as a fraction (exact,
     so that whole-sample spacings come out exact), and its name as hosts and the readout show it.
@@ -38,7 +39,7 @@ constexpr int noteIndexOf(float value)
 /** How long a note lasts at tempo beats (quarter notes) a minute, in seconds. */
 constexpr double noteSeconds(int index, double tempo)
 {
-    const auto& note = noteValues[static_cast<size_t>(index)];
+    const auto& note = noteValues[static_cast<std::size_t>(index)];
     return note.quartersNumerator * 60.0 / (note.quartersDenominator * tempo);
 }
 
