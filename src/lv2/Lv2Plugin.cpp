@@ -83,8 +83,8 @@ const void* extensionData(const char* uri)
     return std::strcmp(uri, LV2_STATE__interface) == 0 ? &state : nullptr;
 }
 
-const LV2_Descriptor descriptor{Lv2Ports::pluginUri, instantiate, connectPort, activate, run,
-                                nullptr,             cleanup,     extensionData};
+const LV2_Descriptor descriptor{
+    Lv2Ports::pluginUri, instantiate, connectPort, activate, run, nullptr, cleanup, extensionData};
 } // namespace
 
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)

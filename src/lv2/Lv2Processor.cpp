@@ -34,7 +34,8 @@ const void* featureData(const LV2_Feature* const* features, const char* uri)
 
 int announcedBlockSize(const LV2_Feature* const* features, LV2_URID_Map* map)
 {
-    const auto* options = static_cast<const LV2_Options_Option*>(featureData(features, LV2_OPTIONS__options));
+    const auto* options =
+        static_cast<const LV2_Options_Option*>(featureData(features, LV2_OPTIONS__options));
     if (options == nullptr || map == nullptr)
         return defaultBlockSize;
     const auto intType = map->map(map->handle, LV2_ATOM__Int);
@@ -216,8 +217,8 @@ void Lv2Processor::run(std::uint32_t numSamples)
     float* channels[DelayEngine::numChannels]{scratch[0].data(), scratch[1].data()};
     for (std::uint32_t done = 0; done < numSamples;)
     {
-        const auto piece = static_cast<int>(std::min<std::uint32_t>(numSamples - done,
-                                                                     static_cast<std::uint32_t>(blockSize)));
+        const auto piece = static_cast<int>(
+            std::min<std::uint32_t>(numSamples - done, static_cast<std::uint32_t>(blockSize)));
         for (int ch = 0; ch < DelayEngine::numChannels; ++ch)
         {
             // A mono source (the right input left unconnected) feeds both channels' taps, as the
@@ -247,9 +248,9 @@ LV2_State_Status Lv2Processor::save(LV2_State_Store_Function store, LV2_State_Ha
     state.portsHoldTheValues = true;
     state.preset = preset;
     state.presetChanged =
-        preset.isNotEmpty() && (presetChanged || !std::equal(restoredValues.begin(),
-                                                             restoredValues.end(),
-                                                             state.values.begin()));
+        preset.isNotEmpty() &&
+        (presetChanged ||
+         !std::equal(restoredValues.begin(), restoredValues.end(), state.values.begin()));
     juce::MemoryBlock block;
     state.write(block);
     const auto text = block.toBase64Encoding();
@@ -266,14 +267,16 @@ LV2_State_Status Lv2Processor::restore(LV2_State_Retrieve_Function retrieve,
     size_t size = 0;
     uint32_t type = 0;
     uint32_t flags = 0;
-    const auto* data = static_cast<const char*>(retrieve(handle, uris.stateKey, &size, &type, &flags));
+    const auto* data =
+        static_cast<const char*>(retrieve(handle, uris.stateKey, &size, &type, &flags));
     if (data == nullptr)
         return LV2_STATE_ERR_NO_PROPERTY;
     if (type != uris.atomString)
         return LV2_STATE_ERR_BAD_TYPE;
 
     juce::MemoryBlock block;
-    if (!block.fromBase64Encoding(juce::String::fromUTF8(data, static_cast<int>(strnlen(data, size)))))
+    if (!block.fromBase64Encoding(
+            juce::String::fromUTF8(data, static_cast<int>(strnlen(data, size)))))
         return LV2_STATE_ERR_UNKNOWN;
     const auto state = SavedState::read(block.getData(), static_cast<int>(block.getSize()));
     if (!state)

@@ -67,8 +67,8 @@ void Lv2Ui::portEvent(std::uint32_t port, std::uint32_t bufferSize, std::uint32_
     if (port >= Lv2Ports::parameterCount)
         return;
 
-    auto* parameter =
-        dynamic_cast<juce::RangedAudioParameter*>(processor->getParameters()[static_cast<int>(port)]);
+    auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(
+        processor->getParameters()[static_cast<int>(port)]);
     if (parameter == nullptr)
         return;
     const juce::ScopedValueSetter<bool> hostIsTalking(fromHost, true);
@@ -106,10 +106,12 @@ int Lv2Ui::resizeFromHost(int width, int height)
     return 0;
 }
 
-void Lv2Ui::componentMovedOrResized(juce::Component&, bool, bool wasResized)
+void Lv2Ui::componentMovedOrResized(juce::Component&, bool, bool)
 {
-    // The editor chose a size (the menu's sizes, the host's scale): the window follows.
-    if (wasResized && !resizingFromHost)
+    // The editor chose a size (the menu's sizes, the host's scale; a new scale comes as a new
+    // transform, which JUCE reports as neither a move nor a resize): the window follows.
+    const auto wanted = getLocalArea(editor.get(), editor->getLocalBounds());
+    if (!resizingFromHost && (wanted.getWidth() != getWidth() || wanted.getHeight() != getHeight()))
         askHostForEditorSize();
 }
 

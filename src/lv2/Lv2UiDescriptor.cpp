@@ -8,8 +8,8 @@
 #include "lv2/Lv2Ports.h"
 #include "lv2/Lv2Ui.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstring>
 #include <memory>

@@ -69,7 +69,8 @@ bool isSafeForTheXmlReader(const char* text, int length)
 
 std::unique_ptr<juce::XmlElement> readElement(const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != binaryXmlMagic)
+    if (data == nullptr || sizeInBytes <= 8 ||
+        juce::ByteOrder::littleEndianInt(data) != binaryXmlMagic)
         return {};
 
     const auto* bytes = static_cast<const char*>(data);
@@ -106,9 +107,9 @@ std::optional<SavedState> SavedState::read(const void* data, int sizeInBytes)
         // Text that is no number reads as 0; clamping in double keeps huge values finite.
         if (std::isnan(value))
             value = 0.0;
-        state.values.push_back(static_cast<float>(
-            juce::jlimit(static_cast<double>(parameter.minimum),
-                         static_cast<double>(parameter.maximum), value)));
+        state.values.push_back(
+            static_cast<float>(juce::jlimit(static_cast<double>(parameter.minimum),
+                                            static_cast<double>(parameter.maximum), value)));
     }
     state.preset = xml->getStringAttribute(presetAttribute);
     state.presetChanged = xml->getIntAttribute(presetChangedAttribute) != 0;

@@ -17,8 +17,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
-const juce::File release100 =
-    juce::File(QUILLMERE_COMPATIBILITY_DIR).getChildFile("1.0.0");
+const juce::File release100 = juce::File(QUILLMERE_COMPATIBILITY_DIR).getChildFile("1.0.0");
 
 void set(TBIAudioProcessor& processor, size_t index, float value)
 {
@@ -64,9 +63,10 @@ TEST(Lv2Processor, PublishesTheProcessorsParametersAndTakesValuesAsItsParameters
     const auto& parameters = reference.getParameters();
     ASSERT_EQ(static_cast<size_t>(parameters.size()), parameterTable.size());
 
-    const float tries[] = {-1000.0f, -18.0f, -7.254f, 0.0f, 0.005f, 0.5f, 1.0f,   1.61803f, 2.5f,
-                           4.37f,    7.99f,  8.0f,    50.0f, 123.456f, 333.0f, 665.999f, 1.0e9f,
-                           std::numeric_limits<float>::quiet_NaN()};
+    const float tries[] = {
+        -1000.0f, -18.0f,   -7.254f, 0.0f,     0.005f, 0.5f,
+        1.0f,     1.61803f, 2.5f,    4.37f,    7.99f,  8.0f,
+        50.0f,    123.456f, 333.0f,  665.999f, 1.0e9f, std::numeric_limits<float>::quiet_NaN()};
     for (size_t index = 0; index < parameterTable.size(); ++index)
     {
         const auto& info = parameterTable[index];
@@ -105,8 +105,12 @@ TEST(Lv2Processor, SoundsAsTheProcessorWithTheSameSettings)
     const Case cases[] = {
         {"the defaults", {}},
         {"long feedback on the input, limiter off",
-         {{index::feedback, 92.0f}, {index::delay, 230.0f}, {index::shiftPath, 0.0f},
-          {index::postLimiter, 0.0f}, {index::shiftStyle, 6.0f}, {index::count, 8.0f}}},
+         {{index::feedback, 92.0f},
+          {index::delay, 230.0f},
+          {index::shiftPath, 0.0f},
+          {index::postLimiter, 0.0f},
+          {index::shiftStyle, 6.0f},
+          {index::count, 8.0f}}},
         {"synced dotted eighths at the host's tempo",
          {{index::tempoSync, 1.0f}, {index::note, 12.0f}, {index::shiftStyle, 4.5f}},
          137.5f},
@@ -144,7 +148,8 @@ TEST(Lv2Processor, SoundsAsTheProcessorWithTheSameSettings)
             else
                 processor.processBlock(buffer, midi);
             for (int ch = 0; ch < 2; ++ch)
-                ASSERT_TRUE(std::equal(buffer.getReadPointer(ch), buffer.getReadPointer(ch) + blockSize,
+                ASSERT_TRUE(std::equal(buffer.getReadPointer(ch),
+                                       buffer.getReadPointer(ch) + blockSize,
                                        output[(size_t)ch].begin() + (long)start))
                     << "channel " << ch << ", block from " << start;
         }
@@ -250,7 +255,8 @@ TEST(Lv2Processor, ItsStateIsTheOneEveryFormatReads)
     EXPECT_EQ(read->preset, "Kept");
     EXPECT_FALSE(read->presetChanged);
 
-    Lv2TestHost::State foreign{{host.urid(Lv2Ports::stateKey), {{'x', '\0'}, host.urid(LV2_ATOM__String)}}};
+    Lv2TestHost::State foreign{
+        {host.urid(Lv2Ports::stateKey), {{'x', '\0'}, host.urid(LV2_ATOM__String)}}};
     EXPECT_NE(other.processor.restore(Lv2TestHost::retrieve, &foreign), LV2_STATE_SUCCESS);
     Lv2TestHost::State empty;
     EXPECT_EQ(other.processor.restore(Lv2TestHost::retrieve, &empty), LV2_STATE_ERR_NO_PROPERTY);

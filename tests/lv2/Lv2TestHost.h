@@ -55,8 +55,8 @@ public:
         return LV2_STATE_SUCCESS;
     }
 
-    static const void* retrieve(LV2_State_Handle handle, uint32_t key, size_t* size,
-                                uint32_t* type, uint32_t* flags)
+    static const void* retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
+                                uint32_t* flags)
     {
         auto& state = *static_cast<State*>(handle);
         const auto found = state.find(key);

@@ -1,7 +1,8 @@
 // The LV2's editor as a host embeds it: every word with the processing goes through the ports.
-#include "controls/TBIKnob.h"
-#include "lv2/Lv2Ports.h"
 #include "lv2/Lv2Ui.h"
+#include "controls/TBIKnob.h"
+#include "editor/TBIAudioProcessorEditor.h"
+#include "lv2/Lv2Ports.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,8 @@ struct UiHost
     {
         ASSERT_EQ(format, 0u);
         ASSERT_EQ(size, sizeof(float));
-        static_cast<UiHost*>(controller)->writes.emplace_back(port,
-                                                              *static_cast<const float*>(buffer));
+        static_cast<UiHost*>(controller)
+            ->writes.emplace_back(port, *static_cast<const float*>(buffer));
     }
 
     std::unique_ptr<Lv2Ui> open()
@@ -46,8 +47,9 @@ struct UiHost
         return std::make_unique<Lv2Ui>(write, this, window.getWindowHandle(), &widget, features);
     }
 
-    /** The knob of the parameter called name in the editor's window. */
-    TBIKnob* knob(const juce::String& name)
+    /** The first component in the editor's window of type T that matches. */
+    template <typename T, typename Matches>
+    T* find(Matches matches)
     {
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
         {
@@ -59,14 +61,19 @@ struct UiHost
             {
                 auto* next = pending.back();
                 pending.pop_back();
-                if (auto* found = dynamic_cast<TBIKnob*>(next);
-                    found != nullptr && found->parameter->getName(100) == name)
+                if (auto* found = dynamic_cast<T*>(next); found != nullptr && matches(*found))
                     return found;
                 for (auto* child : next->getChildren())
                     pending.push_back(child);
             }
         }
         return nullptr;
+    }
+
+    /** The knob of the parameter called name. */
+    TBIKnob* knob(const juce::String& name)
+    {
+        return find<TBIKnob>([&name](TBIKnob& k) { return k.parameter->getName(100) == name; });
     }
 
     juce::Component window;
@@ -88,6 +95,19 @@ TEST(Lv2Ui, SitsInTheHostsWindowAtTheEditorsSize)
     ASSERT_FALSE(host.sizes.empty());
     EXPECT_EQ(host.sizes.back(), std::make_pair(808, 712));
     EXPECT_TRUE(host.writes.empty()) << "opening the editor changes nothing";
+}
+
+TEST(Lv2Ui, ASizeChosenInTheEditorResizesTheHostsWindow)
+{
+    UiHost host;
+    const auto ui = host.open();
+    auto* editor = host.find<TBIAudioProcessorEditor>([](auto&) { return true; });
+    ASSERT_NE(editor, nullptr);
+    editor->chooseSize(150);
+    ASSERT_FALSE(host.sizes.empty());
+    EXPECT_EQ(host.sizes.back(), std::make_pair(1212, 1068));
+    editor->chooseSize(100);
+    EXPECT_EQ(host.sizes.back(), std::make_pair(808, 712));
 }
 
 TEST(Lv2Ui, TheHostsPortsMoveTheKnobsAndAreNotWrittenBack)
@@ -121,7 +141,8 @@ TEST(Lv2Ui, ATurnOfAKnobWritesItsPortInsideTheHostsTouch)
     knob->setValueAsUser(123.45);
 
     ASSERT_FALSE(host.writes.empty());
-    EXPECT_EQ(host.writes.back(), std::make_pair(static_cast<uint32_t>(ParameterIndex::delay), 123.45f));
+    EXPECT_EQ(host.writes.back(),
+              std::make_pair(static_cast<uint32_t>(ParameterIndex::delay), 123.45f));
     const std::vector<std::pair<uint32_t, bool>> gesture{{ParameterIndex::delay, true},
                                                          {ParameterIndex::delay, false}};
     EXPECT_EQ(host.touches, gesture);

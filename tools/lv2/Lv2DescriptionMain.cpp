@@ -98,8 +98,8 @@ std::string parameterPort(std::size_t index)
     const auto names = valueNames(index);
     for (std::size_t value = 0; value < names.size(); ++value)
         port << (value == 0 ? " ;\n        lv2:scalePoint " : " ,\n            ") << "[ rdfs:label "
-             << quoted(names[value])
-             << " ; rdf:value " << number(parameter.minimum + static_cast<float>(value)) << " ]";
+             << quoted(names[value]) << " ; rdf:value "
+             << number(parameter.minimum + static_cast<float>(value)) << " ]";
     return port.str();
 }
 
@@ -130,8 +130,8 @@ std::string pluginDescription(const std::string& version)
                               " ;\n        lv2:designation lv2:latency ;\n"
                               "        lv2:portProperty lv2:reportsLatency , lv2:integer , "
                               "pprop:notOnGUI ;\n        units:unit units:frame"));
-    ports.push_back(otherPort("lv2:OutputPort , lv2:ControlPort", Lv2Ports::tempo, "tempo",
-                              "Tempo", " ;\n        units:unit units:bpm"));
+    ports.push_back(otherPort("lv2:OutputPort , lv2:ControlPort", Lv2Ports::tempo, "tempo", "Tempo",
+                              " ;\n        units:unit units:bpm"));
     // The audio ports as two stereo groups, so that hosts see one stereo bus each way.
     const auto channel = [](const std::string& group, const char* side)
     { return " ;\n        pg:group <" + group + "> ;\n        lv2:designation pg:" + side; };
@@ -141,12 +141,11 @@ std::string pluginDescription(const std::string& version)
                               "Input Left", channel(input, "left")));
     ports.push_back(otherPort("lv2:InputPort , lv2:AudioPort", Lv2Ports::inputRight, "in_right",
                               "Input Right", channel(input, "right")));
-    ports.push_back(otherPort("lv2:OutputPort , lv2:AudioPort", Lv2Ports::outputLeft,
-                              "out_left", "Output Left", channel(output, "left")));
-    ports.push_back(otherPort("lv2:OutputPort , lv2:AudioPort", Lv2Ports::outputRight,
-                              "out_right", "Output Right", channel(output, "right")));
-    ports.push_back(otherPort("lv2:InputPort , atom:AtomPort", Lv2Ports::events, "events",
-                              "Events",
+    ports.push_back(otherPort("lv2:OutputPort , lv2:AudioPort", Lv2Ports::outputLeft, "out_left",
+                              "Output Left", channel(output, "left")));
+    ports.push_back(otherPort("lv2:OutputPort , lv2:AudioPort", Lv2Ports::outputRight, "out_right",
+                              "Output Right", channel(output, "right")));
+    ports.push_back(otherPort("lv2:InputPort , atom:AtomPort", Lv2Ports::events, "events", "Events",
                               " ;\n        atom:bufferType atom:Sequence ;\n"
                               "        atom:supports time:Position ;\n"
                               "        lv2:designation lv2:control ;\n"
@@ -249,9 +248,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string bundle = argv[1];
-    for (const auto& [name, text] : {std::pair<std::string, std::string>{"Quillmere.ttl",
-                                                                         pluginDescription(argv[2])},
-                                     {"manifest.ttl", manifest()}})
+    for (const auto& [name, text] :
+         {std::pair<std::string, std::string>{"Quillmere.ttl", pluginDescription(argv[2])},
+          {"manifest.ttl", manifest()}})
         if (!write(bundle + "/" + name, text))
         {
             std::cerr << "quillmere-lv2-description: cannot write " << bundle << "/" << name
