@@ -3,11 +3,15 @@
 # Installs those of the Debian packages given after CALLER that are missing (through sudo when not
 # root), saying which under CALLER's name; quiet and quick when all of them are there.
 install_packages() {
-    local caller=$1 package status
+    local caller=$1 package status native
     shift
+    native=$(dpkg --print-architecture)
     local missing=()
     for package in "$@"; do
-        status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+        # A name without an architecture means the machine's own, as for apt-get; packages for
+        # every architecture answer only to their bare name.
+        status=$(dpkg-query -W -f='${db:Status-Status}' "$package:$native" 2>/dev/null ||
+            dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
         [ "$status" = installed ] || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
