@@ -1,7 +1,8 @@
 // The sine and cosine of the kernels whose instruction sets have fused operations (AVX2 and
-// AVX-512, X86Operations-inl.h): from twelfths of a turn, written once, so that every such kernel
-// gives the same doubles. Included by their operations headers, in the target's namespace
-// (QUILLMERE_KERNEL_TARGET), before they define the operations it declares.
+// AVX-512 in X86Operations-inl.h, NEON in NeonOperations-inl.h): from twelfths of a turn, written
+// once, so that every such kernel gives the same doubles. Included by those operations headers,
+// in the target's namespace (QUILLMERE_KERNEL_TARGET), before they define the operations it
+// declares.
 #ifndef QUILLMERE_DSP_SIMD_TWELFTH_TURN_SIN_COS_INL_H
 #define QUILLMERE_DSP_SIMD_TWELFTH_TURN_SIN_COS_INL_H
 
@@ -66,8 +67,8 @@ inline void librarySinCos(D phase, D& sine, D& cosine)
     }
 }
 
-/** The sine and cosine of every lane on AVX2 and AVX-512: within 1 ulp of the C library's, and
-    within 1.4 ulp of the exact values (the C library's are within 0.52; bench: SinCos_*). The
+/** The sine and cosine of every lane on AVX2, AVX-512 and NEON: within 1 ulp of the C library's,
+    and within 1.4 ulp of the exact values (the C library's are within 0.52; bench: SinCos_*). The
     shifters keep their phases in [0, 2 pi). There, with k pi / 6 the nearest twelfth of a turn, S
     and C its sine and cosine from the table, and r the rest:
         sin(k pi / 6 + r) = S + S (cos r - 1) + C sin r
