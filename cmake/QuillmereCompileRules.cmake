@@ -16,6 +16,13 @@ else()
     set(QUILLMERE_X86_KERNELS OFF)
 endif()
 
+# The NEON kernel is built on 64-bit ARM, every processor of which has NEON.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "aarch64|arm64|ARM64")
+    set(QUILLMERE_NEON_KERNEL ON)
+else()
+    set(QUILLMERE_NEON_KERNEL OFF)
+endif()
+
 set(QUILLMERE_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow -Werror)
 # For code that includes no JUCE header, whose own headers would trip them.
 set(QUILLMERE_ARITHMETIC_WARNING_FLAGS -Wconversion -Wdouble-promotion)

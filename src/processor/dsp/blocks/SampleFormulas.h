@@ -5,10 +5,10 @@
 // way.
 //
 // The vector forms of anyTrue and computedHere are the kernel's operations (X86Operations-inl.h,
-// PortableOperations-inl.h), which a kernel includes before this header; the scalar forms are
-// here. In a kernel's translation unit everything here lands in the kernel's namespace
-// (QUILLMERE_KERNEL_TARGET), so that no code compiled for one instruction set is shared with
-// another; elsewhere in namespace sampleFormulas.
+// NeonOperations-inl.h, PortableOperations-inl.h), which a kernel includes before this header; the
+// scalar forms are here. In a kernel's translation unit everything here lands in the kernel's
+// namespace (QUILLMERE_KERNEL_TARGET), so that no code compiled for one instruction set is shared
+// with another; elsewhere in namespace sampleFormulas.
 #ifndef QUILLMERE_DSP_BLOCKS_SAMPLE_FORMULAS_H
 #define QUILLMERE_DSP_BLOCKS_SAMPLE_FORMULAS_H
 

@@ -10,5 +10,6 @@ enum class EnginePath
     portable,
     sse2,
     avx2,
-    avx512
+    avx512,
+    neon
 };

@@ -15,6 +15,10 @@ public:
 #if defined(__SSE__) || defined(_M_X64)
         saved = _mm_getcsr();
         _mm_setcsr(enabled ? (saved | flushBits) : (saved & ~flushBits));
+#elif defined(__aarch64__)
+        asm volatile("mrs %0, fpcr" : "=r"(saved));
+        const Mode mode = enabled ? (saved | flushBits) : (saved & ~flushBits);
+        asm volatile("msr fpcr, %0" : : "r"(mode) : "memory");
 #else
         static_cast<void>(enabled);
 #endif
@@ -24,6 +28,8 @@ public:
     {
 #if defined(__SSE__) || defined(_M_X64)
         _mm_setcsr(saved);
+#elif defined(__aarch64__)
+        asm volatile("msr fpcr, %0" : : "r"(saved) : "memory");
 #endif
     }
 
@@ -31,6 +37,13 @@ public:
     ScopedFlushToZero& operator=(const ScopedFlushToZero&) = delete;
 
 private:
-    static constexpr unsigned flushBits = 0x8040; // FTZ (bit 15) | DAZ (bit 6)
-    unsigned saved = 0;
+#if defined(__aarch64__)
+    using Mode = unsigned long long;
+    // FPCR's FZ (bit 24): denormal operands and results are zero.
+    static constexpr Mode flushBits = Mode{1} << 24;
+#else
+    using Mode = unsigned;
+    static constexpr Mode flushBits = 0x8040; // FTZ (bit 15) | DAZ (bit 6)
+#endif
+    Mode saved = 0;
 };

@@ -40,6 +40,10 @@ inline constexpr VectorKernel vectorKernels[] = {
                 __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
      }},
 #endif
+#if defined(QUILLMERE_NEON_KERNEL)
+    // Every 64-bit ARM processor has NEON.
+    {EnginePath::neon, "neon", renderTapsNeon, renderSilenceNeon, sinCosNeon, [] { return true; }},
+#endif
 };
 
 /** The row of path, or nullptr where this build has no kernel for it (the reference path). */

@@ -9,10 +9,10 @@
 
 /** The sixteen taps as sixteen vector lanes (eight per channel), run by the kernel compiled for
     the chosen instruction set: ReferenceTapBank's arithmetic, reordered only where the taps are
-    independent. Only the sine and cosine of its own (SSE2, AVX2, AVX-512) differ, within an ulp of
-    the C library's; such a difference could change an output float, which the feedback would keep.
-    None did in an hour of 48 kHz audio with a new random setting every five seconds, on any path
-    (bench/EngineAgreement.cpp). */
+    independent. Only the sine and cosine of its own (SSE2, AVX2, AVX-512, NEON) differ, within an
+    ulp of the C library's; such a difference could change an output float, which the feedback
+    would keep. None did in an hour of 48 kHz audio with a new random setting every five seconds,
+    on any x86 path (bench/EngineAgreement.cpp). */
 class VectorTapBank final : public TapBank
 {
 public:

@@ -1,8 +1,9 @@
 // The vectorised taps, written once over GCC's generic vector types of the processor's register
 // width and compiled once per target, each in a translation unit of its own that includes that
-// target's operations header first (X86Operations-inl.h or PortableOperations-inl.h), with
-// QUILLMERE_KERNEL_TARGET naming the target's namespace. Read on its own, as an editor does, it
-// takes the portable operations. From the operations header the kernel uses
+// target's operations header first (X86Operations-inl.h, NeonOperations-inl.h or
+// PortableOperations-inl.h), with QUILLMERE_KERNEL_TARGET naming the target's namespace. Read on
+// its own, as an editor does, it takes the portable operations. From the operations header the
+// kernel uses
 //     jointWidth, singleWidth   floats per register for both channels' lanes and for one's
 //     anyTrue(mask)             whether any lane of a comparison result is set
 //     gather(base, index)       base[index[lane]] for every lane

@@ -27,3 +27,9 @@ void renderTapsAvx512(VectorTapState& state, float* const* channels, int channel
 void renderSilenceAvx512(VectorTapState& state, int channelCount, int numSamples);
 void sinCosAvx512(const double* phases, double* sines, double* cosines, int count, bool oneChannel);
 #endif
+#if defined(QUILLMERE_NEON_KERNEL)
+void renderTapsNeon(VectorTapState& state, float* const* channels, int channelCount,
+                    int numSamples);
+void renderSilenceNeon(VectorTapState& state, int channelCount, int numSamples);
+void sinCosNeon(const double* phases, double* sines, double* cosines, int count, bool oneChannel);
+#endif

@@ -6,11 +6,10 @@
 #define QUILLMERE_DSP_SIMD_X86_OPERATIONS_INL_H
 
 #include "dsp/blocks/DspConstants.h"
+#include "dsp/simd/TwelfthTurnSinCos-inl.h"
 #include "dsp/simd/VectorLanes-inl.h"
 
 #include <immintrin.h>
-
-#include <cmath>
 
 namespace QUILLMERE_KERNEL_TARGET
 {
@@ -158,97 +157,16 @@ inline D lookUp(const double* table, D k)
                                            _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
 }
 
-// The sine and cosine of k pi / 6 for k from 0 to 12, each the sum of a double and a small
-// correction (sqrt(3) / 2 is not a double).
-constexpr double rootThreeHalves = 0.8660254037844386;
-constexpr double rootThreeHalvesLow = 5.0175421109034514e-17;
-alignas(64) constexpr double twelfthSine[16] = {
-    0.0, 0.5,  rootThreeHalves,  1.0,  rootThreeHalves,  0.5,
-    0.0, -0.5, -rootThreeHalves, -1.0, -rootThreeHalves, -0.5,
-    0.0};
-alignas(64) constexpr double twelfthSineLow[16] = {
-    0.0, 0.0, rootThreeHalvesLow,  0.0, rootThreeHalvesLow, 0.0,
-    0.0, 0.0, -rootThreeHalvesLow, 0.0, -rootThreeHalvesLow};
-alignas(64) constexpr double twelfthCosine[16] = {
-    1.0, rootThreeHalves, 0.5, 0.0, -0.5, -rootThreeHalves, -1.0, -rootThreeHalves, -0.5, 0.0,
-    0.5, rootThreeHalves, 1.0};
-alignas(64) constexpr double twelfthCosineLow[16] = {
-    0.0, rootThreeHalvesLow,  0.0, 0.0, 0.0, -rootThreeHalvesLow,
-    0.0, -rootThreeHalvesLow, 0.0, 0.0, 0.0, rootThreeHalvesLow};
-
 /** The correction of a table value from lookUp(table, k): from the table on AVX-512, whose
     permutation is one instruction, and on AVX2 from the value itself, which is cheaper than a
-    gather: only +-sqrt(3) / 2 has one. */
+    gather. */
 template <typename D>
 inline D lowPart(const double* table, D k, D value)
 {
     if constexpr (sizeof(D) == 64)
         return lookUp(table, k);
     else
-    {
-        const auto rootThree = (value == rootThreeHalves) | (value == -rootThreeHalves);
-        return rootThree ? (value > 0.0 ? D{} + rootThreeHalvesLow : D{} - rootThreeHalvesLow)
-                         : D{};
-    }
-}
-
-/** The C library's sine and cosine, lane by lane. */
-template <typename D>
-inline void librarySinCos(D phase, D& sine, D& cosine)
-{
-    for (int lane = 0; lane < static_cast<int>(sizeof(D) / sizeof(double)); ++lane)
-    {
-        sine[lane] = std::sin(phase[lane]);
-        cosine[lane] = std::cos(phase[lane]);
-    }
-}
-
-/** The sine and cosine of every lane on AVX2 and AVX-512: within 1 ulp of the C library's, and
-    within 1.4 ulp of the exact values (the C library's are within 0.52; bench: SinCos_*). The
-    shifters keep their phases in [0, 2 pi). There, with k pi / 6 the nearest twelfth of a turn, S
-    and C its sine and cosine from the table, and r the rest:
-        sin(k pi / 6 + r) = S + S (cos r - 1) + C sin r
-        cos(k pi / 6 + r) = C + C (cos r - 1) - S sin r
-    with two short polynomials, at an eighth of the C library's cost on AVX2 and a sixteenth on
-    AVX-512 (quillmere_bench: SinCos_*). pi / 6 comes in three parts, the first two short enough
-    that k times them is exact, so r is exact where the result crosses zero. */
-template <typename D>
-inline void twelfthTurnSinCos(D phase, D& sine, D& cosine)
-{
-    constexpr double sixthPi = 0.5235987755982983;
-    constexpr double sixthPiMiddle = 6.125297264525388e-16;
-    constexpr double sixthPiLow = 5.541686956819042e-31;
-    const auto k = nearestInteger(phase * (6.0 / dspConstants::pi));
-    const auto rest = (phase - k * sixthPi) - k * sixthPiMiddle;
-    const auto restLow = -(k * sixthPiLow);
-    const auto r = rest + restLow;
-    const auto r2 = r * r;
-
-    // sin r - rest and cos r - 1, from polynomials in r^2: Chebyshev fits of degree 4 over
-    // |r| <= pi / 12, which tools/sincos/sincos-coefficients makes again and checks. As doubles
-    // they are within 1.6e-19 and 8.3e-19 of the functions there, well under a hundredth of an ulp
-    // of any result.
-    auto sinRest = fused(r2, D{} - 2.5024606236488364e-08, D{} + 2.755730273330738e-06);
-    sinRest = fused(r2, sinRest, D{} - 0.00019841269837233527);
-    sinRest = fused(r2, sinRest, D{} + 0.008333333333332988);
-    sinRest = fused(r2, sinRest, D{} - 0.16666666666666666);
-    sinRest = (r2 * sinRest) * r + restLow;
-    auto cosRest = fused(r2, D{} - 2.752156934712632e-07, D{} + 2.480156586601175e-05);
-    cosRest = fused(r2, cosRest, D{} - 0.0013888888883642307);
-    cosRest = fused(r2, cosRest, D{} + 0.041666666666662175);
-    cosRest = fused(r2, cosRest, D{} - 0.5);
-    cosRest = r2 * cosRest;
-
-    const auto tableSine = lookUp(twelfthSine, k);
-    const auto tableCosine = lookUp(twelfthCosine, k);
-    sine =
-        tableSine + fused(tableCosine, rest,
-                          fused(tableCosine, sinRest,
-                                fused(tableSine, cosRest, lowPart(twelfthSineLow, k, tableSine))));
-    cosine = tableCosine +
-             fused(-tableSine, rest,
-                   fused(-tableSine, sinRest,
-                         fused(tableCosine, cosRest, lowPart(twelfthCosineLow, k, tableCosine))));
+        return rootThreeLowPart(value);
 }
 
 // sin r = r + r^3 P(r^2) and cos r = 1 - r^2 / 2 + r^4 Q(r^2) on |r| <= pi / 4: Chebyshev fits in

@@ -102,7 +102,7 @@ TEST_P(VectorKernelSinCos, AgreesWithTheCLibrary)
             differentProducts += static_cast<float>(inPhase * cosines[i] - quadrature * sines[i]) !=
                                  static_cast<float>(inPhase * cosine - quadrature * sine);
         }
-        // Most are the very same double: 89.0 % of these on the AVX2 and AVX-512 kernels,
+        // Most are the very same double: 89.0 % of these on the AVX2, AVX-512 and NEON kernels,
         // 97.0 % on SSE2. A correction that is off by one ulp in one twelfth of the turn
         // brings the share down to 85.5 %.
         EXPECT_LT(differentDoubles, 0.12 * 2.0 * count);
