@@ -31,7 +31,7 @@ STRESS_MINUTES ?= 10
 AGREEMENT_MINUTES ?= 10
 
 .PHONY: all bootstrap configure build test check-format test-asan test-tsan fuzz stress demo bench package install \
-	uninstall format clean windows test-windows bench-windows
+	uninstall format clean windows test-windows bench-windows arm64 test-arm64
 
 all: build
 
@@ -54,10 +54,11 @@ test: check-format package
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 	@$(MAKE) --no-print-directory test-windows
 
-# Runs each of the given test executables of a build folder; $(1) folder, $(2) executables.
+# Runs each of the given test executables of a build folder; $(1) folder, $(2) executables, $(3)
+# what runs them (an emulator), if anything.
 run-tests = for test in $(2); do \
 		echo "$(1): $$test"; \
-		$(SANITIZER_ENV) xvfb-run -a $$(find $(1)/tests -name $$test -type f) --gtest_brief=1 \
+		$(SANITIZER_ENV) xvfb-run -a $(3) $$(find $(1)/tests -name $$test -type f) --gtest_brief=1 \
 			|| exit 1; \
 	done
 
@@ -101,6 +102,23 @@ bench-windows: windows
 	@scripts/with-wine $(WINDOWS_DEPS) wine build/windows/bench/quillmere_engine_bench.exe
 	@scripts/with-wine $(WINDOWS_DEPS) bench/windows-vs-linux
 	@scripts/with-wine $(WINDOWS_DEPS) bench/windows-reference-vs-linux
+
+# The 64-bit ARM release (Raspberry Pi OS, MOD-, Zynthian- and PiPedal-style boards), cross-built
+# with Debian's aarch64 compilers into build/arm64 against Debian's arm64 libraries, with its
+# Debian package; what runs of it (tests, build-time tools) runs under qemu.
+ARM64_DEPS := build/arm64-deps
+arm64: build
+	@scripts/arm64-deps $(ARM64_DEPS)
+	@cmake --preset arm64 >/dev/null
+	@cmake --build --preset arm64
+	@cd build/arm64 && DEB_HOST_ARCH=arm64 cpack --config CPackConfig.cmake >/dev/null
+	@echo "Built build/arm64/$$(cd build/arm64 && ls quillmere_*_arm64.deb)"
+
+# Under qemu: the engine's tests (every path against the reference, the golden table) and the
+# processor's and saved state's, then the renderer and the LV2 against this machine's build.
+test-arm64: arm64 build
+	@$(call run-tests,build/arm64,quillmere_dsp_tests quillmere_processor_tests,qemu-aarch64-static -L /usr/aarch64-linux-gnu)
+	@tests/arm64/renders-as-on-x86.sh $(BUILD_DIR) build/arm64 $(ARM64_DEPS)
 
 # The long run, not part of make test: STRESS_MINUTES of audio at each of three sample rates.
 stress: bootstrap

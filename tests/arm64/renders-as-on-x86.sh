@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The 64-bit ARM build, run under qemu, sounds as this machine's: its renderer gives this machine's
+# renderer's samples for presets of every kind (synced, several shift styles, the limiter on and
+# off), and Debian's arm64 lv2apply running the arm64 LV2 gives what the x86 lv2apply gives with
+# the x86 LV2. Each engine path equals the reference engine bit for bit on its own machine; the
+# two machines' C libraries (glibc's sine and cosine, as qemu runs the arm64 one) round some
+# results differently in the last bit, so a sample may differ by a rounding or two: at most
+# 2^-22 (2.4e-7, 132 dB below full scale).
+# Usage: renders-as-on-x86.sh X86_BUILD ARM64_BUILD ARM64_DEPS
+set -u
+x86=$1
+arm64=$2
+deps=$3
+qemu=(qemu-aarch64-static -L /usr/aarch64-linux-gnu)
+uri=https://tallowbark.org/plugins/quillmere
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Half a second of two tones, then a second for the echoes, as 32-bit float WAV.
+/usr/bin/python3 - "$work/in.wav" <<'PY'
+import math, struct, sys
+rate, n = 48000, 72000
+frames = bytearray()
+for i in range(n):
+    on = i < rate // 2
+    frames += struct.pack("<ff", 0.4 * math.sin(2 * math.pi * 220 * i / rate) if on else 0.0,
+                          0.3 * math.sin(2 * math.pi * 331 * i / rate) if on else 0.0)
+header = b"RIFF" + struct.pack("<I", 36 + len(frames)) + b"WAVEfmt " + struct.pack(
+    "<IHHIIHH", 16, 3, 2, rate, rate * 8, 8, 32) + b"data" + struct.pack("<I", len(frames))
+open(sys.argv[1], "wb").write(header + frames)
+PY
+# Whether the two float WAV files hold as many samples, each within 2^-22 of the other's; prints
+# the largest difference.
+same() {
+    /usr/bin/python3 - "$1" "$2" <<'PY'
+import struct, sys
+def samples(path):
+    data = open(path, "rb").read()
+    at = data.find(b"data")
+    size = int.from_bytes(data[at + 4:at + 8], "little")
+    return struct.unpack("<%df" % (size // 4), data[at + 8:at + 8 + size])
+a, b = samples(sys.argv[1]), samples(sys.argv[2])
+largest = max((abs(x - y) for x, y in zip(a, b)), default=1.0)
+print("  largest difference %.3g over %d samples" % (largest, len(a)))
+sys.exit(0 if len(a) == len(b) and len(a) > 0 and largest <= 2.0 ** -22 else 1)
+PY
+}
+
+for preset in "Dub Siren" "Dotted Drift" "Jumble Shards" "Wander Cloud" "Little Chorus" "Plain Echo"; do
+    for build in x86 arm64; do
+        runner=()
+        [ $build = arm64 ] && runner=("${qemu[@]}")
+        root=$x86
+        [ $build = arm64 ] && root=$arm64
+        "${runner[@]}" "$root/tools/render/quillmere-render" --quiet --float --tail 0 \
+            --preset "$preset" "$work/in.wav" "$work/$build.wav" ||
+            fail "the $build renderer cannot render \"$preset\""
+    done
+    echo "$preset:"
+    same "$work/x86.wav" "$work/arm64.wav" || fail "\"$preset\" on arm64 is not as on x86"
+done
+
+bundle() { realpath "$1/src/Quillmere_artefacts/Release/LV2"; }
+LV2_PATH=$(bundle "$x86") lv2apply -i "$work/in.wav" -o "$work/x86.wav" -c feedback 88 \
+    -c shift_style 5 -c count 8 "$uri" || fail "lv2apply cannot run the x86 LV2"
+LV2_PATH=$(bundle "$arm64") "${qemu[@]}" "$deps/usr/bin/lv2apply" -i "$work/in.wav" \
+    -o "$work/arm64.wav" -c feedback 88 -c shift_style 5 -c count 8 "$uri" ||
+    fail "the arm64 lv2apply cannot run the arm64 LV2"
+echo "lv2apply:"
+same "$work/x86.wav" "$work/arm64.wav" || fail "the arm64 LV2 in lv2apply is not the x86 one"
+
+[ $failures -eq 0 ] && echo "the arm64 renderer and LV2 give this machine's samples"
+exit $((failures > 0))
