@@ -53,6 +53,7 @@ test: check-format package
 	@$(MAKE) --no-print-directory test-asan test-tsan
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 	@$(MAKE) --no-print-directory test-windows
+	@$(MAKE) --no-print-directory test-arm64
 
 # Runs each of the given test executables of a build folder; $(1) folder, $(2) executables, $(3)
 # what runs them (an emulator), if anything.
@@ -115,10 +116,12 @@ arm64: build
 	@echo "Built build/arm64/$$(cd build/arm64 && ls quillmere_*_arm64.deb)"
 
 # Under qemu: the engine's tests (every path against the reference, the golden table) and the
-# processor's and saved state's, then the renderer and the LV2 against this machine's build.
+# processor's and saved state's, then the renderer and the LV2 against this machine's build; and the
+# LV2's processing binary needs no display there either.
 test-arm64: arm64 build
 	@$(call run-tests,build/arm64,quillmere_dsp_tests quillmere_processor_tests,qemu-aarch64-static -L /usr/aarch64-linux-gnu)
 	@tests/arm64/renders-as-on-x86.sh $(BUILD_DIR) build/arm64 $(ARM64_DEPS)
+	@tests/lv2/processing-needs-no-display.sh build/arm64/src/Quillmere_artefacts/Release/LV2/Quillmere.lv2
 
 # The long run, not part of make test: STRESS_MINUTES of audio at each of three sample rates.
 stress: bootstrap

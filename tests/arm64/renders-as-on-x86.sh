@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# The 64-bit ARM build, run under qemu, sounds as this machine's: its renderer gives this machine's
-# renderer's samples for presets of every kind (synced, several shift styles, the limiter on and
-# off), and Debian's arm64 lv2apply running the arm64 LV2 gives what the x86 lv2apply gives with
-# the x86 LV2. Each engine path equals the reference engine bit for bit on its own machine; the
-# two machines' C libraries (glibc's sine and cosine, as qemu runs the arm64 one) round some
-# results differently in the last bit, so a sample may differ by a rounding or two: at most
-# 2^-22 (2.4e-7, 132 dB below full scale).
+# The 64-bit ARM build, run under qemu, sounds as this machine's, bit for bit: its renderer gives
+# this machine's renderer's samples for presets of every kind (synced, several shift styles, the
+# limiter on and off), and Debian's arm64 lv2apply running the arm64 LV2 gives what the x86
+# lv2apply gives with the x86 LV2. Each engine path equals the reference engine on its own
+# machine, and every source is built without fused multiply-adds on both.
 # Usage: renders-as-on-x86.sh X86_BUILD ARM64_BUILD ARM64_DEPS
 set -u
 x86=$1
@@ -34,8 +32,7 @@ header = b"RIFF" + struct.pack("<I", 36 + len(frames)) + b"WAVEfmt " + struct.pa
     "<IHHIIHH", 16, 3, 2, rate, rate * 8, 8, 32) + b"data" + struct.pack("<I", len(frames))
 open(sys.argv[1], "wb").write(header + frames)
 PY
-# Whether the two float WAV files hold as many samples, each within 2^-22 of the other's; prints
-# the largest difference.
+# Whether the two float WAV files hold the same samples; prints the largest difference.
 same() {
     /usr/bin/python3 - "$1" "$2" <<'PY'
 import struct, sys
@@ -47,7 +44,7 @@ def samples(path):
 a, b = samples(sys.argv[1]), samples(sys.argv[2])
 largest = max((abs(x - y) for x, y in zip(a, b)), default=1.0)
 print("  largest difference %.3g over %d samples" % (largest, len(a)))
-sys.exit(0 if len(a) == len(b) and len(a) > 0 and largest <= 2.0 ** -22 else 1)
+sys.exit(0 if len(a) == len(b) and len(a) > 0 and a == b else 1)
 PY
 }
 
