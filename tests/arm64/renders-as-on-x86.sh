@@ -19,34 +19,10 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Half a second of two tones, then a second for the echoes, as 32-bit float WAV.
-/usr/bin/python3 - "$work/in.wav" <<'PY'
-import math, struct, sys
-rate, n = 48000, 72000
-frames = bytearray()
-for i in range(n):
-    on = i < rate // 2
-    frames += struct.pack("<ff", 0.4 * math.sin(2 * math.pi * 220 * i / rate) if on else 0.0,
-                          0.3 * math.sin(2 * math.pi * 331 * i / rate) if on else 0.0)
-header = b"RIFF" + struct.pack("<I", 36 + len(frames)) + b"WAVEfmt " + struct.pack(
-    "<IHHIIHH", 16, 3, 2, rate, rate * 8, 8, 32) + b"data" + struct.pack("<I", len(frames))
-open(sys.argv[1], "wb").write(header + frames)
-PY
-# Whether the two float WAV files hold the same samples; prints the largest difference.
-same() {
-    /usr/bin/python3 - "$1" "$2" <<'PY'
-import struct, sys
-def samples(path):
-    data = open(path, "rb").read()
-    at = data.find(b"data")
-    size = int.from_bytes(data[at + 4:at + 8], "little")
-    return struct.unpack("<%df" % (size // 4), data[at + 8:at + 8 + size])
-a, b = samples(sys.argv[1]), samples(sys.argv[2])
-largest = max((abs(x - y) for x, y in zip(a, b)), default=1.0)
-print("  largest difference %.3g over %d samples" % (largest, len(a)))
-sys.exit(0 if len(a) == len(b) and len(a) > 0 and a == b else 1)
-PY
-}
+# Half a second of two tones, then a second for the echoes.
+wav=$(dirname "$0")/../support/float-wav
+"$wav" tones "$work/in.wav" 0.5 1.5
+same() { "$wav" same "$1" "$2"; }
 
 for preset in "Dub Siren" "Dotted Drift" "Jumble Shards" "Wander Cloud" "Little Chorus" "Plain Echo"; do
     for build in x86 arm64; do

@@ -63,30 +63,10 @@ if ! validation=$(sord_validate $schemas "$bundle"/*.ttl "$presets"/*.ttl 2>&1) 
 fi
 
 # --- lv2apply against quillmere-render -----------------------------------------------------------
-# A second of a chord of two tones, then a second for the echoes, as 32-bit float WAV.
-/usr/bin/python3 - "$work/in.wav" <<'PY'
-import math, struct, sys
-rate, n = 48000, 96000
-frames = bytearray()
-for i in range(n):
-    left = 0.4 * math.sin(2 * math.pi * 220 * i / rate) if i < rate else 0.0
-    right = 0.3 * math.sin(2 * math.pi * 330 * i / rate) if i < rate else 0.0
-    frames += struct.pack("<ff", left, right)
-header = b"RIFF" + struct.pack("<I", 36 + len(frames)) + b"WAVEfmt " + struct.pack(
-    "<IHHIIHH", 16, 3, 2, rate, rate * 8, 8, 32) + b"data" + struct.pack("<I", len(frames))
-open(sys.argv[1], "wb").write(header + frames)
-PY
-same() {
-    /usr/bin/python3 - "$1" "$2" <<'PY'
-import sys
-def samples(path):
-    data = open(path, "rb").read()
-    at = data.find(b"data")
-    return data[at + 8:at + 8 + int.from_bytes(data[at + 4:at + 8], "little")]
-a, b = samples(sys.argv[1]), samples(sys.argv[2])
-sys.exit(0 if len(a) == len(b) and a == b and len(a) > 0 else 1)
-PY
-}
+# A second of two tones, then a second for the echoes.
+wav=$(dirname "$0")/../support/float-wav
+"$wav" tones "$work/in.wav" 1 2
+same() { "$wav" same "$1" "$2" >/dev/null; }
 # lv2apply runs the plug-in one sample at a time, with no tempo (so 120 BPM) and its latency left
 # in; the renderer does the same with --block 1.
 rendered() {
