@@ -22,11 +22,22 @@ export HOME=$work/home
 mkdir -p "$HOME/.lv2"
 ln -s "$(realpath "$bundle")" "$HOME/.lv2/Quillmere.lv2"
 ln -s "$(realpath "$presets")" "$HOME/.lv2/Quillmere-presets.lv2"
+# Ardour 7.3's Lua tool aborts now and then in its own code ("double free or corruption") while it
+# exports or closes a session, with its own plug-ins as with ours (Ardour's a-comp in place of
+# Quillmere: 2 of 8 runs), so a run that aborts is tried again, up to five times in all, each
+# from the start ($2: the command that makes its folder afresh).
 ardour() {
-    timeout 300 ardour7-lua "$1" >"$work/ardour.log" 2>&1 || {
-        cat "$work/ardour.log"
-        return 1
-    }
+    local attempt status
+    for attempt in 1 2 3 4 5; do
+        $2
+        timeout 300 ardour7-lua "$1" >"$work/ardour.log" 2>&1
+        status=$?
+        [ $status -eq 0 ] && return 0
+        [ $status -eq 134 ] || { echo "Ardour ended with status $status"; break; }
+        echo "Ardour aborted (attempt $attempt)"
+    done
+    cat "$work/ardour.log"
+    return 1
 }
 
 # The plug-in's own saved state in an Ardour state file, decoded from JUCE's base64 into its XML
@@ -47,7 +58,10 @@ PY
 parameters='^(Dry|Wet|Count|Delay|TimeSpread|Feedback|Shift_Path|Shift|Shift_Style|Post_Limiter)='
 
 # --- 1.0.0's session ------------------------------------------------------------------------------
-cp -r "$fixtures/1.0.0/ardour" "$work/old"
+oldSession() {
+    rm -rf "$work/old"
+    cp -r "$fixtures/1.0.0/ardour" "$work/old"
+}
 cat >"$work/old.lua" <<LUA
 AudioEngine:set_backend("None (Dummy)", "", "")
 local s = load_session("$work/old", "quillmere-1.0.0")
@@ -63,7 +77,7 @@ ARDOUR.LuaAPI.usleep(200000)
 s:save_state("", false, false, false, false, false)
 close_session()
 LUA
-if ardour "$work/old.lua"; then
+if ardour "$work/old.lua" oldSession; then
     stateDir=$(grep -o '<lv2 [^>]*state-dir="[^"]*"' "$work/old/quillmere-1.0.0.ardour" |
         sed 's/.*state-dir="\([^"]*\)"/\1/' | tail -1)
     saved=$(find "$work/old/plugins" -path "*/$stateDir/state.ttl" | head -1)
@@ -123,7 +137,8 @@ assert(export:set_preset("75969a1c-3133-4694-864b-a1fa50e43348"), "no WAV export
 assert(export:run_export(), "the export failed")
 close_session()
 LUA
-if ardour "$work/new.lua"; then
+newSession() { rm -rf "$work/new" "$work/out.wav"; }
+if ardour "$work/new.lua" newSession; then
     expected="controls: Dry, Wet, Count, Delay, TimeSpread, Feedback, Shift Path, Shift, Shift Style, Post Limiter, Tempo Sync, Note, Enabled"
     grep -qF "$expected" "$work/ardour.log" ||
         fail "Ardour shows $(grep '^controls' "$work/ardour.log")"
