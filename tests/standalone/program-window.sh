@@ -22,7 +22,18 @@ start() {
     done
     [ -n "$window" ] || fail "the standalone program showed no window"
     sleep 2
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    # The first window of the name can be gone by now (the program may show its window again while
+    # it starts): the one to drive is the one that shows after the program has settled.
+    local geometry=
+    for _ in $(seq 10); do
+        window=$(xdotool search --onlyvisible --name '^Quillmere$' 2>/dev/null | head -1)
+        [ -n "$window" ] && geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) &&
+            break
+        geometry=
+        sleep 0.3
+    done
+    [ -n "$geometry" ] || fail "the standalone program's window did not settle"
+    eval "$geometry"
 }
 
 stop() {
