@@ -2,7 +2,10 @@
 
 #include "processor/ParameterTable.h"
 
+#include <lv2/core/lv2.h>
+
 #include <cstdint>
+#include <cstring>
 
 /** The LV2's ports by index. The parameters come first, each at its index in parameterTable, so
     that the processing and the editor agree on them without a table of their own; hosts and
@@ -32,4 +35,13 @@ inline constexpr const char* projectUri = "https://tallowbark.org/plugins/quillm
 inline constexpr const char* uiUri = "https://tallowbark.org/plugins/quillmere#ui";
 /** The key of the saved state, 1.0.0's too: the state block as JUCE's base64 text. */
 inline constexpr const char* stateKey = "https://tallowbark.org/plugins/quillmere:StateString";
+
+/** The data of the host's feature called uri among features, or nullptr where it gives none. */
+inline void* featureData(const LV2_Feature* const* features, const char* uri)
+{
+    for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
+        if (std::strcmp((*feature)->URI, uri) == 0)
+            return (*feature)->data;
+    return nullptr;
+}
 } // namespace Lv2Ports

@@ -24,18 +24,10 @@ namespace
 // The block the engine is prepared for when the host does not say; longer blocks run in pieces.
 constexpr int defaultBlockSize = 4096;
 
-const void* featureData(const LV2_Feature* const* features, const char* uri)
-{
-    for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-        if (std::strcmp((*feature)->URI, uri) == 0)
-            return (*feature)->data;
-    return nullptr;
-}
-
 int announcedBlockSize(const LV2_Feature* const* features, LV2_URID_Map* map)
 {
-    const auto* options =
-        static_cast<const LV2_Options_Option*>(featureData(features, LV2_OPTIONS__options));
+    const auto* options = static_cast<const LV2_Options_Option*>(
+        Lv2Ports::featureData(features, LV2_OPTIONS__options));
     if (options == nullptr || map == nullptr)
         return defaultBlockSize;
     const auto intType = map->map(map->handle, LV2_ATOM__Int);
@@ -68,7 +60,7 @@ double numberIn(const LV2_Atom* atom, LV2_URID floatType, LV2_URID doubleType, L
 
 Lv2Processor::Lv2Processor(double rate, const LV2_Feature* const* features)
     : sampleRate(rate),
-      map(static_cast<LV2_URID_Map*>(const_cast<void*>(featureData(features, LV2_URID__map))))
+      map(static_cast<LV2_URID_Map*>(Lv2Ports::featureData(features, LV2_URID__map)))
 {
     if (map != nullptr)
     {
@@ -178,7 +170,7 @@ void Lv2Processor::followTempo()
         }
     }
     // A host that stops giving a tempo keeps the last one it gave.
-    tempo.store(hostTempo > 0.0 ? hostTempo : defaultTempo, std::memory_order_relaxed);
+    tempo = hostTempo > 0.0 ? hostTempo : defaultTempo;
 }
 
 EngineParameters Lv2Processor::engineParameters() const
@@ -196,7 +188,7 @@ EngineParameters Lv2Processor::engineParameters() const
     parameters.shiftStyle = valueOf(index::shiftStyle);
     parameters.sync = valueOf(index::tempoSync) != 0.0f;
     parameters.note = valueOf(index::note);
-    parameters.tempo = tempo.load(std::memory_order_relaxed);
+    parameters.tempo = tempo;
     return parameters;
 }
 
@@ -210,7 +202,7 @@ void Lv2Processor::run(std::uint32_t numSamples)
     if (latencyPort != nullptr)
         *latencyPort = static_cast<float>(engine.GetLatencySamples());
     if (tempoPort != nullptr)
-        *tempoPort = static_cast<float>(tempo.load(std::memory_order_relaxed));
+        *tempoPort = static_cast<float>(tempo);
 
     const auto active = enabledPort == nullptr || *enabledPort > 0.0f;
     const auto parameters = engineParameters();

@@ -81,7 +81,7 @@ private:
     std::array<float, Lv2Ports::parameterCount> portsAtRestore{};
 
     double hostTempo = 0.0;
-    std::atomic<double> tempo{defaultTempo};
+    double tempo = defaultTempo;
 
     // The engine works in place on these, so that the host's buffers may alias in any way.
     std::vector<float> scratch[DelayEngine::numChannels];

@@ -6,14 +6,6 @@
 
 namespace
 {
-const void* featureData(const LV2_Feature* const* features, const char* uri)
-{
-    for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-        if (std::strcmp((*feature)->URI, uri) == 0)
-            return (*feature)->data;
-    return nullptr;
-}
-
 // The processor behind the editor runs as an LV2, as every plug-in format's processor says it does.
 std::unique_ptr<TBIAudioProcessor> editedProcessor()
 {
@@ -27,8 +19,8 @@ std::unique_ptr<TBIAudioProcessor> editedProcessor()
 Lv2Ui::Lv2Ui(LV2UI_Write_Function write, LV2UI_Controller hostController, LV2UI_Widget parent,
              LV2UI_Widget* widget, const LV2_Feature* const* features)
     : writeFunction(write), controller(hostController),
-      hostResize(static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize))),
-      hostTouch(static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch))),
+      hostResize(static_cast<const LV2UI_Resize*>(Lv2Ports::featureData(features, LV2_UI__resize))),
+      hostTouch(static_cast<const LV2UI_Touch*>(Lv2Ports::featureData(features, LV2_UI__touch))),
       processor(editedProcessor())
 {
     processor->addListener(this);

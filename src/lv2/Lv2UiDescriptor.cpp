@@ -35,19 +35,11 @@ UiInstance& instanceOf(LV2UI_Handle handle)
     return *static_cast<UiInstance*>(handle);
 }
 
-const void* featureData(const LV2_Feature* const* features, const char* uri)
-{
-    for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-        if (std::strcmp((*feature)->URI, uri) == 0)
-            return (*feature)->data;
-    return nullptr;
-}
-
 LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*,
                          LV2UI_Write_Function write, LV2UI_Controller controller,
                          LV2UI_Widget* widget, const LV2_Feature* const* features)
 {
-    const auto parent = const_cast<void*>(featureData(features, LV2_UI__parent));
+    const auto parent = Lv2Ports::featureData(features, LV2_UI__parent);
     if (parent == nullptr || std::strcmp(pluginUri, Lv2Ports::pluginUri) != 0)
         return nullptr;
     return new UiInstance(write, controller, parent, widget, features);
